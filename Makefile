@@ -1,0 +1,53 @@
+# Top-level driver: `make run` and `make test` set up a fresh Debian 12 machine, build and go.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD := build
+WEB := $(BUILD)/web
+ASAN := $(BUILD)/asan
+BUILD_TYPE ?= RelWithDebInfo
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: all deps build web native asan run test test-native test-asan test-e2e bench clean
+
+all: build
+
+deps:
+	@bash tools/setup/install-deps.sh
+
+# The web build makes the game's wasm and page; the native build embeds them into the host.
+web: deps
+	@if [ ! -f $(WEB)/CMakeCache.txt ]; then emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release; fi
+	cmake --build $(WEB) -j $(JOBS)
+
+native: deps web
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DICX_WEB_DIST=$(abspath $(WEB))/dist; fi
+	cmake --build $(BUILD) -j $(JOBS)
+
+asan: deps
+	@if [ ! -f $(ASAN)/CMakeCache.txt ]; then cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DICX_SANITIZE=ON -DICX_TESTS_ONLY=ON; fi
+	cmake --build $(ASAN) -j $(JOBS)
+
+build: native
+
+run: build
+	$(BUILD)/bin/ironclash
+
+test-native: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+
+test-asan: asan
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE e2e
+
+test-e2e: build
+	cd $(BUILD) && ctest --output-on-failure -L e2e
+
+test: build asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure -L e2e
+
+bench: build
+	bash bench/host_startup.sh
+
+clean:
+	rm -rf $(BUILD)

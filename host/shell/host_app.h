@@ -1,0 +1,64 @@
+#pragma once
+// The host process: one GTK application, at most one window of each kind, the built-in origin.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file_table.h"
+#include "core/services.h"
+
+namespace icx::host {
+
+inline constexpr const char* kScheme = "app";
+inline constexpr const char* kOrigin = "app://localhost/";
+
+struct Options {
+  std::vector<std::string> args;
+  bool studio = false;
+  std::string query;       // --query: appended to the game page's address
+  std::string stallPath;   // --test-stall: a built-in path whose request is never answered
+};
+
+Options parseOptions(int argc, char** argv);
+
+// Starts the whole life of the process; returns its exit status.
+int run(int argc, char** argv);
+
+[[noreturn]] void fatal(const std::string& message);
+
+class HostApp {
+ public:
+  HostApp(Options options, const FileTable& files);
+  int exec();
+
+  // Opens the window of the given kind, or raises it if it exists. Throws on failure.
+  GtkWindow* openWindow(bool studio);
+  void resetLan();
+
+  const Options& options() const { return options_; }
+  const FileTable& files() const { return files_; }
+
+ private:
+  static void onActivate(GtkApplication* app, gpointer self);
+  void setup();
+  WebKitWebContext* webContext();
+  void forget(const std::string& label);
+
+  Options options_;
+  const FileTable& files_;
+  GtkApplication* app_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  Services services_;
+  std::map<std::string, GtkWindow*> windows_;
+  bool setupDone_ = false;
+  std::string setupError_;
+};
+
+// Answers app:// requests from the built-in table (scheme.cpp).
+void registerBuiltinScheme(WebKitWebContext* context, HostApp* app);
+
+}  // namespace icx::host

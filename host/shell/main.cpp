@@ -1,0 +1,3 @@
+#include "host_app.h"
+
+int main(int argc, char** argv) { return icx::host::run(argc, argv); }
