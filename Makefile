@@ -4,10 +4,11 @@ JOBS ?= $(shell nproc)
 BUILD := build
 WEB := $(BUILD)/web
 ASAN := $(BUILD)/asan
+FUZZ := $(BUILD)/fuzz
 BUILD_TYPE ?= RelWithDebInfo
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build web native asan run test test-native test-asan test-e2e bench clean
+.PHONY: all deps build web native asan fuzz run test test-native test-asan test-fuzz test-e2e bench clean
 
 all: build
 
@@ -27,6 +28,10 @@ asan: deps
 	@if [ ! -f $(ASAN)/CMakeCache.txt ]; then cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DICX_SANITIZE=ON -DICX_TESTS_ONLY=ON; fi
 	cmake --build $(ASAN) -j $(JOBS)
 
+fuzz: deps
+	@if [ ! -f $(FUZZ)/CMakeCache.txt ]; then CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICX_FUZZ=ON -DICX_TESTS_ONLY=ON; fi
+	cmake --build $(FUZZ) -j $(JOBS)
+
 build: native
 
 run: build
@@ -41,9 +46,13 @@ test-asan: asan
 test-e2e: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
-test: build asan
+test-fuzz: fuzz
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz --no-tests=ignore
+
+test: build asan fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz --no-tests=ignore
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
 bench: build

@@ -1,0 +1,21 @@
+# Runs one fuzzer for a bounded time, then replays the kept regression inputs. Fails on any crash.
+file(MAKE_DIRECTORY ${CORPUS})
+set(dirs ${CORPUS})
+if(SEEDS AND EXISTS ${SEEDS})
+  list(APPEND dirs ${SEEDS})
+endif()
+execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                        ${dirs}
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${FUZZER} failed (${rc})")
+endif()
+if(EXISTS ${REGRESSIONS})
+  file(GLOB inputs ${REGRESSIONS}/*)
+  if(inputs)
+    execute_process(COMMAND ${FUZZER} ${inputs} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${FUZZER} fails on a kept regression input (${rc})")
+    endif()
+  endif()
+endif()
