@@ -11,3 +11,14 @@ if(ICX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# nlohmann-json, header-only, for both builds. The web build cannot see /usr/include as a whole
+# (glibc headers would shadow its own), so it gets a folder holding just this library.
+add_library(icx_json INTERFACE)
+if(EMSCRIPTEN)
+  set(ICX_JSON_DIR ${CMAKE_BINARY_DIR}/third_party)
+  file(MAKE_DIRECTORY ${ICX_JSON_DIR})
+  file(CREATE_LINK /usr/include/nlohmann ${ICX_JSON_DIR}/nlohmann SYMBOLIC)
+  target_include_directories(icx_json SYSTEM INTERFACE ${ICX_JSON_DIR})
+endif()
+# Natively it is on the default include path.
