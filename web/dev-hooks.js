@@ -13,6 +13,28 @@
     console.log('[dev] localStorage get ' + JSON.stringify(localStorage.getItem(testKey)));
   }
 
+  // fetchprobe=PATH,PATH...: fetches each built-in path and prints its status and content type.
+  if (params.has('fetchprobe')) {
+    params.get('fetchprobe').split(',').forEach(function (path) {
+      fetch(path).then(function (r) {
+        return r.arrayBuffer().then(function (body) {
+          console.log('[dev] fetch ' + path + ' status=' + r.status + ' type=' + r.headers.get('content-type') +
+                      ' bytes=' + body.byteLength);
+        });
+      }, function (e) { console.log('[dev] fetch ' + path + ' failed ' + e); });
+    });
+  }
+
+  // navprobe: tries to leave the app's origin and to open a window, then says whether it is still here.
+  if (params.has('navprobe')) {
+    setTimeout(function () {
+      var opened = window.open('app://localhost/studio.html');
+      console.log('[dev] window.open gave ' + (opened ? 'a window' : 'nothing'));
+      location.href = 'https://example.invalid/';
+    }, 300);
+    setTimeout(function () { console.log('[dev] still at ' + location.href); }, 1500);
+  }
+
   // timerprobe: once a second, how often a 15 ms timer fired and whether the page was hidden.
   if (params.has('timerprobe')) {
     var fired = 0;
