@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "core/startup.h"
 #include "icx_version.h"
 
@@ -56,6 +58,44 @@ constexpr const char* kConsoleScript = R"JS(
   });
 })();
 )JS";
+
+// The desktop object the game looks for: the window's label, commands (`invoke`, a promise of JSON
+// text) and events (`listen`). Defined before any page script runs and not replaceable by it.
+std::string hostObjectScript(const char* label) {
+  return std::string(R"JS(
+(function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.icxhost;
+  if (!channel) return;
+  var listeners = [];
+  var host = Object.freeze({
+    label: )JS") + "'" + label + "'" + R"JS(,
+    invoke: function (name, args) {
+      return channel.postMessage(JSON.stringify({ name: String(name), args: args === undefined ? 'null' : String(args) }));
+    },
+    listen: function (fn) { if (typeof fn === 'function') listeners.push(fn); }
+  });
+  Object.defineProperty(window, 'icxHost', { value: host, writable: false, configurable: false, enumerable: false });
+})();
+)JS";
+}
+
+// Commands arrive with the host-command service; until then every command is answered as unknown.
+gboolean onHostCommand(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  std::string name = "(unreadable)";
+  if (jsc_value_is_string(message)) {
+    char* raw = jsc_value_to_string(message);
+    std::string text = raw ? raw : "";
+    g_free(raw);
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_object() && parsed.contains("name") && parsed["name"].is_string()) {
+      name = parsed["name"].get<std::string>().substr(0, 64);
+    }
+  }
+  std::string error = "unknown command: " + name;
+  webkit_script_message_reply_return_error_message(reply, error.c_str());
+  return TRUE;
+}
 
 void onConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -306,6 +346,13 @@ GtkWindow* HostApp::openWindow(bool studio) {
   webkit_user_script_unref(script);
   g_signal_connect(content, "script-message-received::icxconsole", G_CALLBACK(onConsoleMessage), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "icxconsole");
+  std::string hostScript = hostObjectScript(kind.label);
+  WebKitUserScript* hostObject = webkit_user_script_new(hostScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, hostObject);
+  webkit_user_script_unref(hostObject);
+  g_signal_connect(content, "script-message-with-reply-received::icxhost", G_CALLBACK(onHostCommand), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "icxhost", nullptr);
 
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext(), "settings", settings,
                                             "user-content-manager", content, "website-policies", policies, nullptr));

@@ -1,11 +1,13 @@
-// The game's entry point in the page. Until the boot sequence exists it only reports that the
-// C++ runs, including a C++ exception round trip (user-facing errors travel as exceptions).
+// The game's entry point in the page: the platform back-ends of the browser, then the boot.
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/boot.h"
 #include "icx_version.h"
+#include "platform/browser.h"
 
 int main() {
+  // User-facing errors travel as C++ exceptions: say whether they work in this build.
   const char* exceptions = "off";
   try {
     throw std::runtime_error("probe");
@@ -13,5 +15,17 @@ int main() {
     exceptions = "on";
   }
   std::printf("[boot] %s %s: wasm module running (exceptions %s)\n", icx::kTitle, icx::kVersion, exceptions);
+
+  using namespace icx::platform;
+  // They live for the page's life.
+  static auto page = makeBrowserPage();
+  static auto storage = makeBrowserKeyValueStore();
+  static auto database = makeBrowserDatabase();
+  static auto host = makeBrowserHostBridge();
+  static auto clock = makeBrowserClock();
+  static auto scheduler = makeBrowserFrameScheduler();
+  static auto logger = makeConsoleLogger();
+  static icx::Boot boot(icx::Platform{*page, *storage, *database, *host, *clock, scheduler.get(), *logger});
+  boot.run();
   return 0;
 }

@@ -1,0 +1,186 @@
+#include "app/boot.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace icx {
+
+std::string screenshotFileName(int year, int month, int day, int hour, int minute, int second) {
+  char name[64];
+  std::snprintf(name, sizeof name, "ICX 3870 %04d-%02d-%02d %02d-%02d-%02d.png", year, month, day, hour, minute,
+                second);
+  return name;
+}
+
+Boot::Boot(Platform platform) : p_(platform), settings_(platform.storage, platform.logger) {}
+
+Boot::~Boot() = default;
+
+void Boot::progress(const BootStep& step) {
+  step_ = step.status;
+  p_.page.bootProgress(step.status, step.percent);
+}
+
+void Boot::run() {
+  try {
+    params_ = parseLaunchParams(p_.page.query());
+    for (const auto& r : params_.rejected) p_.logger.warn("[platform] launch parameter ignored: " + r);
+    desktop_ = p_.page.desktop();
+
+    // Step 1. Canvas sizing and the cursor come with the renderer (issue 9); the keyboard layout
+    // map with the controls.
+    settings_.load();
+    // Step 2: the language (issue 6). Step 3: the tips come from the game texts (issue 7).
+
+    // Step 4: the game files (issue 4).
+    progress(kBootLoadingGameData);
+    // Step 5: mods (the mod packages issue).
+    progress(kBootLoadingMods);
+    // Step 6: settings again (mods may change what is available); input starts with the controls.
+    settings_.load();
+    // Step 7: the renderer (issue 9); `viewer` starts once there are scenes to view.
+    progress(kBootStartingRenderer);
+    // Step 8: audio (the audio engine issue); `noaudio` skips it.
+    // Steps 9 to 11: scenes and the scene-change hook come with the scene framework (issue 9).
+    game_.warpSpeed = params_.warp;
+    game_.seed = params_.seed;
+    // Step 12: artwork comes with the remastered renderer.
+    progress(kBootLoadingArtwork);
+    progress(kBootReady);
+
+    // Step 13.
+    engine_ = std::make_unique<Engine>(game_, p_.clock, p_.scheduler, p_.logger);
+    engine_->interpolate = settings_.settings().video.motionSmoothing && settings_.settings().video.graphics == "remastered";
+    installHooks();
+    if (desktop_.desktop && !desktop_.framed) {
+      if (settings_.settings().video.fullscreen && !p_.page.fullscreen()) p_.page.setFullscreen(true);
+    } else if (!desktop_.framed && settings_.settings().video.fullscreen != p_.page.fullscreen()) {
+      settings_.change([&](Settings& s) { s.video.fullscreen = p_.page.fullscreen(); });
+    }
+    installPageHandlers();
+    // Step 14: the first-run setup screen comes with the menus.
+
+    // Step 15.
+    p_.page.hideBoot();
+    state_ = State::RUNNING;
+    step_ = "RUNNING";
+    engine_->start();
+    probe();
+  } catch (const std::exception& e) {
+    state_ = State::FAILED;
+    p_.logger.error(std::string("[engine] boot failed: ") + e.what());
+    p_.page.bootError(e.what());
+  }
+}
+
+void Boot::installHooks() {
+  auto unavailable = [this](const char* name) {
+    return [this, name] { p_.logger.info(std::string("[engine] ") + name + " is not available in this version yet"); };
+  };
+  app_.showControls = unavailable("showControls");
+  app_.exportReplay = unavailable("exportReplay");
+  app_.cancelExport = unavailable("cancelExport");
+  app_.showReplays = unavailable("showReplays");
+  app_.showRunResults = unavailable("showRunResults");
+  app_.showRecords = unavailable("showRecords");
+  app_.showWorkshop = unavailable("showWorkshop");
+  app_.showTournaments = unavailable("showTournaments");
+  app_.showCredits = unavailable("showCredits");
+  app_.showMods = unavailable("showMods");
+  app_.showLan = unavailable("showLan");
+  app_.showLanguage = unavailable("showLanguage");
+  app_.setGraphicsMode = [this](const std::string& mode) { setGraphicsMode(mode); };
+  app_.getGraphicsMode = [this] { return settings_.settings().video.graphics; };
+  app_.toggleFullscreen = [this] { toggleFullscreen(); };
+  app_.quit = [this] {
+    // The desktop window closes (ending the process); a browser page goes to the main menu, which
+    // comes with the scene framework.
+    if (desktop_.desktop && !desktop_.framed) p_.page.close();
+  };
+  app_.settingsChanged = [this] {
+    settings_.save();
+    if (engine_) {
+      const auto& v = settings_.settings().video;
+      engine_->interpolate = v.motionSmoothing && v.graphics == "remastered";
+    }
+    // Video and sound settings reach the renderers and the audio engine once those exist.
+  };
+}
+
+void Boot::installPageHandlers() {
+  p_.page.onKey([this](const platform::KeyEvent& e) { return globalKey(e); });
+  p_.page.onFocus([this](bool focused) {
+    if (!focused && !params_.nopause) p_.logger.info("[engine] focus lost");
+  });
+  p_.page.onVisibility([this](bool hidden) {
+    if (hidden && !params_.nopause) p_.logger.info("[engine] page hidden");
+  });
+  p_.page.onStorage([this](const std::string& key, std::optional<std::string> value) {
+    if (key == kSettingsKey && settings_.mergeFromOtherWindow(value)) app_.settingsChanged();
+  });
+  // The 15 ms timer that keeps a hidden page's network match ticking through `idle` arrives with
+  // LAN play. The probe reports once a second.
+  if (params_.probe) p_.page.every(1000, [this](double) { probe(); });
+}
+
+bool Boot::globalKey(const platform::KeyEvent& e) {
+  if (!e.down || e.repeat) {
+    // Print Screen takes the screenshot on release; repeats do nothing for the global keys.
+    return false;
+  }
+  bool enter = e.code == "Enter" || e.code == "NumpadEnter";
+  if (e.code == "F11" || (e.alt && enter) || (e.meta && e.ctrl && e.code == "KeyF")) {
+    app_.toggleFullscreen();
+    return true;
+  }
+  if (e.code == "F2") {
+    setGraphicsMode(settings_.settings().video.graphics == "classic" ? "remastered" : "classic");
+    return true;
+  }
+  // F12 / Print Screen (screenshot), F1 (help) and F3 (next song) arrive with the renderer, the
+  // overlay and the music player.
+  return false;
+}
+
+void Boot::toggleFullscreen() {
+  if (desktop_.framed) return;  // a framed page never changes fullscreen
+  bool wanted = !p_.page.fullscreen();
+  p_.page.setFullscreen(wanted);
+  if (settings_.settings().video.fullscreen != wanted) {
+    settings_.change([&](Settings& s) { s.video.fullscreen = wanted; });
+  }
+}
+
+void Boot::setGraphicsMode(const std::string& mode) {
+  if (mode != "classic" && mode != "remastered") return;
+  if (settings_.settings().video.graphics == mode) return;
+  settings_.settings().video.graphics = mode;
+  app_.settingsChanged();
+  p_.logger.info("[renderer] look: " + mode);
+  probe();
+}
+
+std::string Boot::probeLine() const {
+  nlohmann::json j = {
+      {"boot", step_},
+      {"scene", game_.sceneName()},
+      {"standIn", true},
+      {"staticTicks", game_.staticTicks},
+      {"dynamicTicks", game_.dynamicTicks},
+      {"ticks", engine_ ? engine_->ticks : 0},
+      {"frames", engine_ ? engine_->frames : 0},
+      {"errors", engine_ ? engine_->errors : 0},
+      {"look", settings_.settings().video.graphics},
+      {"desktop", desktop_.desktop},
+      {"t", p_.clock.nowMs()},
+  };
+  if (game_.seed) j["seed"] = *game_.seed;
+  if (game_.warpSpeed) j["warp"] = true;
+  return "[probe] " + j.dump();
+}
+
+void Boot::probe() {
+  if (params_.probe) p_.logger.info(probeLine());
+}
+
+}  // namespace icx

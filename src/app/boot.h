@@ -1,0 +1,116 @@
+#pragma once
+// The game's start inside the page: the boot sequence behind its progress screen, the main loop, the
+// global keys, focus and visibility, the `app` hooks and the state probe for automated runs.
+// Everything reaches the outside through the platform interfaces, so native tests run it whole.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/engine.h"
+#include "app/launch_params.h"
+#include "app/settings.h"
+#include "platform/clock.h"
+#include "platform/database.h"
+#include "platform/frame_scheduler.h"
+#include "platform/host_bridge.h"
+#include "platform/kv_store.h"
+#include "platform/log.h"
+#include "platform/page.h"
+
+namespace icx {
+
+// The `app` hooks through which scenes ask for application-level actions. Each starts empty; a hook
+// whose page does not exist yet logs that it is not available.
+struct AppHooks {
+  std::function<void(const std::string& mode)> setGraphicsMode;
+  std::function<std::string()> getGraphicsMode = [] { return std::string("remastered"); };
+  std::function<void()> toggleFullscreen, quit, showControls, exportReplay, cancelExport, showReplays, showRunResults,
+      showRecords, showWorkshop, showTournaments, showCredits, showMods, showLan, showLanguage, settingsChanged;
+};
+
+// Stand-in for the game state until the scene framework exists: it counts ticks and frames and
+// says what it is. Outside fights the dynamic tick is 10 ms.
+class StandInGame : public EngineCallbacks {
+ public:
+  void staticTick() override { ++staticTicks; }
+  void dynamicTick() override { ++dynamicTicks; }
+  double msPerDyntick() override { return 10; }
+  void renderFrame(double, double) override { ++frames; }
+
+  std::string sceneName() const { return "STAND-IN"; }
+  std::uint64_t staticTicks = 0, dynamicTicks = 0, frames = 0;
+  bool warpSpeed = false;
+  std::optional<std::uint32_t> seed;
+};
+
+// The boot screen's steps with their texts and percentages.
+struct BootStep {
+  const char* status;
+  int percent;
+};
+inline constexpr BootStep kBootLoadingGameData{"LOADING GAME DATA", 0};
+inline constexpr BootStep kBootLoadingMods{"LOADING THE MODS", 82};
+inline constexpr BootStep kBootStartingRenderer{"STARTING THE RENDERER", 86};
+inline constexpr BootStep kBootLoadingArtwork{"LOADING ARTWORK", 90};
+inline constexpr BootStep kBootReady{"READY", 100};
+
+// The screenshot's file name: "ICX 3870 YYYY-MM-DD HH-MM-SS.png" in local time.
+std::string screenshotFileName(int year, int month, int day, int hour, int minute, int second);
+
+struct Platform {
+  platform::Page& page;
+  platform::KeyValueStore& storage;
+  platform::Database& database;
+  platform::HostBridge& host;
+  const platform::Clock& clock;
+  platform::FrameScheduler* scheduler;  // null: the owner drives frames (tests)
+  platform::Logger& logger;
+};
+
+class Boot {
+ public:
+  explicit Boot(Platform platform);
+  ~Boot();
+
+  // Runs the boot sequence; the loop is running when it returns, or the boot screen shows the error.
+  void run();
+
+  enum class State { LOADING, RUNNING, FAILED };
+  State state() const { return state_; }
+  const std::string& bootStep() const { return step_; }
+
+  // The probe line: "[probe] " + JSON of the state.
+  std::string probeLine() const;
+
+  Engine* engine() { return engine_.get(); }
+  StandInGame& game() { return game_; }
+  SettingsStore& settings() { return settings_; }
+  AppHooks& app() { return app_; }
+  const LaunchParams& params() const { return params_; }
+  const platform::DesktopInfo& desktop() const { return desktop_; }
+
+  // Global keys, before the scene gets the key; true when the key was used.
+  bool globalKey(const platform::KeyEvent& e);
+
+ private:
+  void progress(const BootStep& step);
+  void installHooks();
+  void installPageHandlers();
+  void toggleFullscreen();
+  void setGraphicsMode(const std::string& mode);
+  void probe();
+
+  Platform p_;
+  SettingsStore settings_;
+  LaunchParams params_;
+  platform::DesktopInfo desktop_;
+  StandInGame game_;
+  std::unique_ptr<Engine> engine_;
+  AppHooks app_;
+  State state_ = State::LOADING;
+  std::string step_ = "START";
+  std::string lastProbedScene_;
+};
+
+}  // namespace icx

@@ -1,0 +1,171 @@
+#include "app/boot.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace icx {
+namespace {
+
+// The whole platform in memory; frames are fired by hand.
+struct World {
+  platform::ManualPage page;
+  platform::MemoryKeyValueStore storage;
+  platform::MemoryDatabase database;
+  platform::FakeHostBridge host;
+  platform::ManualClock clock;
+  platform::ManualFrameScheduler scheduler;
+  platform::MemoryLogger logger;
+
+  std::unique_ptr<Boot> boot(const std::string& query = "") {
+    page.queryText = query;
+    auto b = std::make_unique<Boot>(Platform{page, storage, database, host, clock, &scheduler, logger});
+    b->run();
+    return b;
+  }
+  // Display refreshes every `step` ms for `ms` ms.
+  void runFor(double ms, double step = 16) {
+    for (double t = 0; t < ms; t += step) {
+      clock.advance(step);
+      scheduler.fire(clock.nowMs());
+    }
+  }
+  std::vector<nlohmann::json> probes() const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : logger.entries) {
+      if (e.text.rfind("[probe] ", 0) == 0) out.push_back(nlohmann::json::parse(e.text.substr(8)));
+    }
+    return out;
+  }
+};
+
+TEST(Boot, RunsThroughItsStepsToARunningLoop) {
+  World w;
+  auto b = w.boot("probe");
+  EXPECT_EQ(b->state(), Boot::State::RUNNING);
+  EXPECT_TRUE(w.page.bootHidden);
+  EXPECT_EQ(w.page.bootStatus, "READY");
+  EXPECT_EQ(w.page.bootPercent, 100);
+  ASSERT_TRUE(b->engine()->running());
+  EXPECT_TRUE(w.scheduler.pending());
+
+  w.runFor(1000);
+  // 10 ms ticks outside fights: about 100 of each per second.
+  EXPECT_GE(b->game().staticTicks, 95u);
+  EXPECT_LE(b->game().staticTicks, 100u);
+  EXPECT_EQ(b->game().dynamicTicks, b->engine()->ticks);
+  EXPECT_GE(b->engine()->frames, 60u);
+
+  auto probes = w.probes();
+  ASSERT_FALSE(probes.empty());
+  EXPECT_EQ(probes.front()["boot"], "RUNNING");
+  EXPECT_EQ(probes.front()["scene"], "STAND-IN");
+  // The once-a-second probe is the page's timer.
+  ASSERT_EQ(w.page.timers.size(), 1u);
+  EXPECT_EQ(w.page.timers[0].first, 1000);
+  w.page.timers[0].second(w.clock.nowMs());
+  EXPECT_GT(w.probes().back()["staticTicks"].get<int>(), 90);
+}
+
+TEST(Boot, ProbeIsSilentWithoutTheParameter) {
+  World w;
+  auto b = w.boot("");
+  w.runFor(100);
+  EXPECT_TRUE(w.probes().empty());
+  EXPECT_TRUE(w.page.timers.empty());
+}
+
+TEST(Boot, CorruptSpeedLoadsTheDefaultAndTheGameRuns) {
+  World w;
+  w.storage.set(kSettingsKey, R"({"gameplay":{"speed":"fast","rounds":2},"revision":6})");
+  auto b = w.boot("");
+  EXPECT_EQ(b->settings().settings().gameplay.speed, 5);
+  EXPECT_EQ(b->settings().settings().gameplay.rounds, 2);
+  w.runFor(200);
+  EXPECT_GT(b->engine()->ticks, 10u);
+}
+
+TEST(Boot, F2SwitchesTheLookAndTheChangeSurvivesARestart) {
+  World w;
+  {
+    auto b = w.boot("");
+    EXPECT_EQ(b->app().getGraphicsMode(), "remastered");
+    EXPECT_TRUE(w.page.emitKey({"F2", "F2"}));
+    EXPECT_EQ(b->app().getGraphicsMode(), "classic");
+    platform::KeyEvent repeat{"F2", "F2"};
+    repeat.repeat = true;
+    EXPECT_FALSE(w.page.emitKey(repeat));  // repeats do nothing
+    EXPECT_EQ(b->app().getGraphicsMode(), "classic");
+  }
+  platform::ManualPage fresh;
+  w.page = std::move(fresh);
+  auto again = w.boot("");
+  EXPECT_EQ(again->settings().settings().video.graphics, "classic");
+}
+
+TEST(Boot, FullscreenKeysToggleAndWriteTheRealState) {
+  struct Case {
+    platform::KeyEvent key;
+    bool framed;
+    bool toggles;
+  };
+  platform::KeyEvent f11{"F11", "F11"}, altEnter{"Enter", "Enter"}, altPadEnter{"NumpadEnter", "Enter"}, plainEnter{"Enter", "Enter"};
+  altEnter.alt = altPadEnter.alt = true;
+  platform::KeyEvent cmdCtrlF{"KeyF", "f"};
+  cmdCtrlF.meta = cmdCtrlF.ctrl = true;
+  const Case cases[] = {{f11, false, true},        {altEnter, false, true}, {altPadEnter, false, true},
+                        {cmdCtrlF, false, true},   {plainEnter, false, false}, {f11, true, false}};
+  for (const Case& c : cases) {
+    World w;
+    w.page.desktopInfo.framed = c.framed;
+    auto b = w.boot("");
+    w.page.emitKey(c.key);
+    EXPECT_EQ(w.page.isFullscreen, c.toggles) << c.key.code;
+    EXPECT_EQ(b->settings().settings().video.fullscreen, c.toggles) << c.key.code;
+  }
+}
+
+TEST(Boot, StoredFullscreenIsAppliedInTheDesktopAndReadBackInABrowser) {
+  World desktop;
+  desktop.storage.set(kSettingsKey, R"({"video":{"fullscreen":true}})");
+  desktop.page.desktopInfo = {true, false, "main"};
+  desktop.boot("");
+  EXPECT_TRUE(desktop.page.isFullscreen);
+
+  World browser;
+  browser.storage.set(kSettingsKey, R"({"video":{"fullscreen":true}})");
+  auto b = browser.boot("");
+  EXPECT_FALSE(browser.page.isFullscreen);
+  EXPECT_FALSE(b->settings().settings().video.fullscreen);
+}
+
+TEST(Boot, AnotherWindowsSettingsAreMergedIntoTheLiveRecord) {
+  World w;
+  auto b = w.boot("");
+  Settings& live = b->settings().settings();
+  w.page.emitStorage(std::string(kSettingsKey), std::string(R"({"sound":{"musicVol":2}})"));
+  EXPECT_EQ(&live, &b->settings().settings());
+  EXPECT_EQ(live.sound.musicVol, 2);
+  w.page.emitStorage("icx3870r.records", std::string("{}"));  // other keys are not settings
+  EXPECT_EQ(live.sound.musicVol, 2);
+}
+
+TEST(Boot, UnusableLaunchParametersAreLoggedAndHooksWithoutAPageSaySo) {
+  World w;
+  auto b = w.boot("fight=abc&seed=12&warp");
+  EXPECT_EQ(b->game().seed, std::optional<std::uint32_t>(12));
+  EXPECT_TRUE(b->game().warpSpeed);
+  bool logged = false;
+  for (const auto& e : w.logger.entries) logged |= e.text.find("launch parameter ignored: fight=abc") != std::string::npos;
+  EXPECT_TRUE(logged);
+  b->app().showReplays();
+  EXPECT_NE(w.logger.entries.back().text.find("showReplays is not available"), std::string::npos);
+}
+
+TEST(ScreenshotFileName, PadsEveryFieldButTheYear) {
+  EXPECT_EQ(screenshotFileName(2026, 3, 7, 9, 5, 1), "ICX 3870 2026-03-07 09-05-01.png");
+  EXPECT_EQ(screenshotFileName(1994, 12, 31, 23, 59, 59), "ICX 3870 1994-12-31 23-59-59.png");
+}
+
+}  // namespace
+}  // namespace icx

@@ -1,0 +1,113 @@
+#pragma once
+// The page the game runs in: its address, whether it runs in the desktop host, visibility, focus,
+// fullscreen, keys, storage changes made by other windows, a steady interval timer, and the boot
+// screen. The web back-end wraps the document; `ManualPage` serves tests and native tools.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace icx::platform {
+
+// Fixed for the page's life.
+struct DesktopInfo {
+  bool desktop = false;  // inside the desktop host
+  bool framed = false;   // not the top window (e.g. the studio's test frame)
+  std::string window;    // the controllable window's label; empty when framed or in a browser
+};
+
+struct KeyEvent {
+  std::string code;  // physical key, e.g. "F2", "KeyA", "NumpadEnter"
+  std::string key;   // produced key, e.g. "a", "Enter"
+  bool down = true;
+  bool repeat = false;
+  bool alt = false, ctrl = false, shift = false, meta = false;
+};
+
+class Page {
+ public:
+  using KeyHandler = std::function<bool(const KeyEvent&)>;  // true: the key was used
+  virtual ~Page() = default;
+
+  // The address's query string without "?".
+  virtual std::string query() = 0;
+  virtual DesktopInfo desktop() = 0;
+  virtual bool hidden() = 0;
+  virtual bool focused() = 0;
+  virtual bool fullscreen() = 0;
+  virtual void setFullscreen(bool on) = 0;
+  // Leaves the page: closes the window in the desktop host.
+  virtual void close() = 0;
+
+  virtual void onVisibility(std::function<void(bool hidden)> fn) = 0;
+  virtual void onFocus(std::function<void(bool focused)> fn) = 0;
+  virtual void onKey(KeyHandler fn) = 0;
+  // Another window of the same origin changed a local-storage key (value empty: removed).
+  virtual void onStorage(std::function<void(const std::string& key, std::optional<std::string> value)> fn) = 0;
+  // A timer every `ms` for the page's life, also while hidden.
+  virtual void every(int ms, std::function<void(double nowMs)> fn) = 0;
+
+  // The boot screen: a status text and a bar from 0 to 100 %; the error state; hiding it.
+  virtual void bootProgress(const std::string& status, int percent) = 0;
+  virtual void bootError(const std::string& message) = 0;
+  virtual void hideBoot() = 0;
+};
+
+// Everything by hand: tests and tools set the fields and call the `emit` functions.
+class ManualPage : public Page {
+ public:
+  std::string queryText;
+  DesktopInfo desktopInfo;
+  bool isHidden = false, isFocused = true, isFullscreen = false, closed = false;
+  std::string bootStatus;
+  int bootPercent = 0;
+  std::optional<std::string> bootFailure;
+  bool bootHidden = false;
+  std::vector<std::pair<int, std::function<void(double)>>> timers;
+
+  std::string query() override { return queryText; }
+  DesktopInfo desktop() override { return desktopInfo; }
+  bool hidden() override { return isHidden; }
+  bool focused() override { return isFocused; }
+  bool fullscreen() override { return isFullscreen; }
+  void setFullscreen(bool on) override { isFullscreen = on; }
+  void close() override { closed = true; }
+  void onVisibility(std::function<void(bool)> fn) override { visibility_.push_back(std::move(fn)); }
+  void onFocus(std::function<void(bool)> fn) override { focus_.push_back(std::move(fn)); }
+  void onKey(KeyHandler fn) override { keys_.push_back(std::move(fn)); }
+  void onStorage(std::function<void(const std::string&, std::optional<std::string>)> fn) override {
+    storage_.push_back(std::move(fn));
+  }
+  void every(int ms, std::function<void(double)> fn) override { timers.emplace_back(ms, std::move(fn)); }
+  void bootProgress(const std::string& status, int percent) override {
+    bootStatus = status;
+    bootPercent = percent;
+  }
+  void bootError(const std::string& message) override { bootFailure = message; }
+  void hideBoot() override { bootHidden = true; }
+
+  void emitVisibility(bool hidden) {
+    isHidden = hidden;
+    for (auto& fn : visibility_) fn(hidden);
+  }
+  void emitFocus(bool focused) {
+    isFocused = focused;
+    for (auto& fn : focus_) fn(focused);
+  }
+  bool emitKey(const KeyEvent& e) {
+    for (auto& fn : keys_) {
+      if (fn(e)) return true;
+    }
+    return false;
+  }
+  void emitStorage(const std::string& key, std::optional<std::string> value) {
+    for (auto& fn : storage_) fn(key, value);
+  }
+
+ private:
+  std::vector<std::function<void(bool)>> visibility_, focus_;
+  std::vector<KeyHandler> keys_;
+  std::vector<std::function<void(const std::string&, std::optional<std::string>)>> storage_;
+};
+
+}  // namespace icx::platform

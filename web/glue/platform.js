@@ -1,0 +1,157 @@
+// The page side of the game's platform layer: the wasm module calls these through small stubs
+// (src/platform/web). They only move bytes and events; all logic stays in C++.
+(function () {
+  'use strict';
+
+  // --- Persistent object database (IndexedDB) ---------------------------------------------------
+  var DB_NAME = 'icx3870r';
+  var DB_VERSION = 5;
+  var STORES = [
+    { name: 'gamedata' },
+    { name: 'music', keyPath: 'id', autoIncrement: true },
+    { name: 'replays', keyPath: 'id', autoIncrement: true },
+    { name: 'mods', keyPath: 'id' },
+    { name: 'studio', keyPath: 'key' }
+  ];
+
+  function openDatabase() {
+    return new Promise(function (resolve, reject) {
+      var idb;
+      try { idb = self.indexedDB; } catch (e) { idb = null; }
+      if (!idb) { reject(new Error('IndexedDB is not available')); return; }
+      var request = idb.open(DB_NAME, DB_VERSION);
+      request.onupgradeneeded = function () {
+        // Creates what is missing; never deletes or migrates data.
+        var db = request.result;
+        STORES.forEach(function (s) {
+          if (db.objectStoreNames.contains(s.name)) return;
+          if (s.keyPath) db.createObjectStore(s.name, { keyPath: s.keyPath, autoIncrement: !!s.autoIncrement });
+          else db.createObjectStore(s.name);
+        });
+      };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { reject(request.error || new Error('IndexedDB could not be opened')); };
+      request.onblocked = function () { reject(new Error('IndexedDB is blocked by another window')); };
+    });
+  }
+
+  // One operation: open, one transaction, wait for it to complete, close.
+  function transact(storeName, mode, body) {
+    return openDatabase().then(function (db) {
+      return new Promise(function (resolve, reject) {
+        var result;
+        var tx;
+        try {
+          tx = db.transaction(storeName, mode);
+          body(tx.objectStore(storeName), function (r) { result = r; });
+        } catch (e) { db.close(); reject(e); return; }
+        tx.oncomplete = function () { db.close(); resolve(result); };
+        tx.onerror = function () { db.close(); reject(tx.error || new Error('transaction failed')); };
+        tx.onabort = function () { db.close(); reject(tx.error || new Error('transaction aborted')); };
+      });
+    });
+  }
+
+  // Records cross the boundary as a JSON header plus one byte buffer holding every byte field.
+  function decodeValue(v, data) {
+    function slice(r) { return data.slice(r[0], r[0] + r[1]); }
+    if (v.raw) return slice(v.raw);
+    var obj = v.fields || {};
+    (v.blobs || []).forEach(function (b) { obj[b[0]] = slice([b[1], b[2]]); });
+    return obj;
+  }
+
+  function isBytes(x) { return x instanceof ArrayBuffer || ArrayBuffer.isView(x); }
+  function toBytes(x) {
+    return x instanceof ArrayBuffer ? new Uint8Array(x) : new Uint8Array(x.buffer, x.byteOffset, x.byteLength);
+  }
+
+  function Encoder() { this.parts = []; this.size = 0; }
+  Encoder.prototype.add = function (bytes) {
+    var at = this.size;
+    this.parts.push(bytes);
+    this.size += bytes.byteLength;
+    return [at, bytes.byteLength];
+  };
+  Encoder.prototype.value = function (record) {
+    if (isBytes(record)) return { raw: this.add(toBytes(record)) };
+    var fields = {};
+    var blobs = [];
+    var self = this;
+    Object.keys(record || {}).forEach(function (k) {
+      var x = record[k];
+      if (isBytes(x)) { var r = self.add(toBytes(x)); blobs.push([k, r[0], r[1]]); }
+      else fields[k] = x;
+    });
+    return { fields: fields, blobs: blobs };
+  };
+  Encoder.prototype.bytes = function () {
+    var out = new Uint8Array(this.size);
+    var at = 0;
+    this.parts.forEach(function (p) { out.set(p, at); at += p.byteLength; });
+    return out;
+  };
+
+  // op: {op, store, key?, value?, entries?}; data: the request's byte fields.
+  // Resolves to {header: object, data: Uint8Array}.
+  function runDatabase(op, data) {
+    var enc = new Encoder();
+    function done(header) { return { header: header, data: enc.bytes() }; }
+    switch (op.op) {
+      case 'get':
+        return transact(op.store, 'readonly', function (store, set) {
+          var r = store.get(op.key);
+          r.onsuccess = function () { set(r.result); };
+        }).then(function (v) { return done({ value: v === undefined ? null : enc.value(v) }); });
+      case 'getAll':
+        return transact(op.store, 'readonly', function (store, set) {
+          var keys = store.getAllKeys();
+          var values = store.getAll();
+          values.onsuccess = function () { set({ keys: keys.result, values: values.result }); };
+        }).then(function (r) {
+          return done({ entries: r.keys.map(function (k, i) { return [k, enc.value(r.values[i])]; }) });
+        });
+      case 'put':
+        return transact(op.store, 'readwrite', function (store, set) {
+          var value = decodeValue(op.value, data);
+          var r = op.key === null || op.key === undefined ? store.put(value) : store.put(value, op.key);
+          r.onsuccess = function () { set(r.result); };
+        }).then(function (key) { return done({ key: key }); });
+      case 'remove':
+        return transact(op.store, 'readwrite', function (store) { store.delete(op.key); })
+          .then(function () { return done({}); });
+      case 'replaceAll':
+        return transact(op.store, 'readwrite', function (store) {
+          store.clear();
+          op.entries.forEach(function (e) { store.put(decodeValue(e[1], data), e[0]); });
+        }).then(function () { return done({}); });
+      default:
+        return Promise.reject(new Error('unknown database operation ' + op.op));
+    }
+  }
+
+  // --- Key/value storage (localStorage) ------------------------------------------------------------
+  var storageListeners = [];
+  window.addEventListener('storage', function (e) {
+    if (e.storageArea !== window.localStorage) return;
+    storageListeners.forEach(function (fn) { fn(e.key, e.newValue); });
+  });
+
+  // --- Desktop detection ---------------------------------------------------------------------------
+  // The host injects `icxHost` into its pages; a framed page looks at the top window's.
+  function detectDesktop() {
+    var framed = window.top !== window;
+    var host = window.icxHost;
+    if (!host && framed) {
+      try { host = window.top.icxHost; } catch (e) { host = null; }
+    }
+    var desktop = !!(host && typeof host.label === 'string');
+    return { desktop: desktop, framed: framed, window: desktop && !framed ? host.label : '' };
+  }
+
+  window.icxPlatform = {
+    runDatabase: runDatabase,
+    onStorage: function (fn) { storageListeners.push(fn); },
+    detectDesktop: detectDesktop
+  };
+})();
