@@ -3,8 +3,9 @@
   'use strict';
   var params = new URLSearchParams(location.search);
 
-  // lsset=VALUE stores VALUE under a test key; lsget prints what is stored there.
-  var testKey = 'icx3870r.devhooks';
+  // lsset=VALUE stores VALUE under a test key (or under lskey=KEY); lsget prints what is stored there.
+  // Runs before the game starts, so it can prepare what the game will read.
+  var testKey = params.get('lskey') || 'icx3870r.devhooks';
   if (params.has('lsset')) {
     localStorage.setItem(testKey, params.get('lsset'));
     console.log('[dev] localStorage set ' + JSON.stringify(params.get('lsset')));

@@ -171,6 +171,7 @@ std::string Boot::probeLine() const {
       {"frames", engine_ ? engine_->frames : 0},
       {"errors", engine_ ? engine_->errors : 0},
       {"look", settings_.settings().video.graphics},
+      {"speed", settings_.settings().gameplay.speed},
       {"desktop", desktop_.desktop},
       {"t", p_.clock.nowMs()},
   };
