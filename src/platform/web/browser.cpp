@@ -417,6 +417,24 @@ EM_JS(void, icx_page_listen, (), {
   }
   window.addEventListener("keydown", function (e) { key(e, true); });
   window.addEventListener("keyup", function (e) { key(e, false); });
+  // The mouse cursor hides after 2 s without movement; the desktop window has no context menu
+  // except on text fields.
+  var cursorTimer = 0;
+  function cursorMoved() {
+    document.documentElement.style.cursor = "";
+    clearTimeout(cursorTimer);
+    cursorTimer = setTimeout(function () { document.documentElement.style.cursor = "none"; }, 2000);
+  }
+  window.addEventListener("mousemove", cursorMoved);
+  cursorMoved();
+  if (window.icxPlatform.detectDesktop().desktop) {
+    window.addEventListener("contextmenu", function (e) {
+      var t = e.target;
+      var text = t && (t.isContentEditable || t.tagName == "TEXTAREA" ||
+                       (t.tagName == "INPUT" && !/^(button|checkbox|radio|range|submit|reset|file|color)$/.test(t.type)));
+      if (!text) e.preventDefault();
+    });
+  }
   window.icxPlatform.onStorage(function (k, v) {
     _icx_web_storage_event(str(k === null ? "" : k), v === null ? 0 : str(v));
   });
