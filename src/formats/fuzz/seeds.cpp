@@ -1,0 +1,85 @@
+// Writes the seed corpora of the format fuzz targets from generated fixtures (no committed blobs):
+//   icx_formats_seeds OUTDIR   → OUTDIR/fuzz_zip, fuzz_inflate, fuzz_png, fuzz_import
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "formats/testing/fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace icx::formats::testing;
+
+namespace {
+fs::path root;
+void write(const std::string& target, const std::string& name, const Bytes& data) {
+  fs::create_directories(root / target);
+  std::ofstream out(root / target / name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+Bytes text(const std::string& s) { return {s.begin(), s.end()}; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: icx_formats_seeds OUTDIR\n");
+    return 2;
+  }
+  root = argv[1];
+
+  // ZIP and import seeds.
+  std::vector<ZipItem> game = {{"ICX/FIGHTR0.AF", sampleData(600, 2, 1), 8},
+                               {"ICX/MAIN.BK", sampleData(400, 2, 2), 0},
+                               {"ICX\\SOUNDS.DAT", sampleData(300, 1, 3), 8},
+                               {"ICX/ENGLISH.DAT", sampleData(500, 0, 4), 8},
+                               {"ICX/", {}, 0},
+                               {"Pil\xC3\xB6t.txt", text("utf8"), 0, true, "ex", "comment"}};
+  Bytes zip = makeZip(game, "archive");
+  write("fuzz_zip", "game.zip", zip);
+  write("fuzz_zip", "sfx.exe", makeSelfExtracting(700, zip));
+  write("fuzz_zip", "single-stored.zip", makeZip({{"A.BK", text("stored bytes"), 0}}));
+  write("fuzz_zip", "empty.zip", makeZip({}));
+  write("fuzz_zip", "method.zip", makeZip({{"A.AF", text("abc"), 12}}));
+  write("fuzz_import", "game.zip", zip);
+  write("fuzz_import", "sfx.exe", makeSelfExtracting(300, zip));
+  // Nested: an installer of at least 1,000,000 bytes (its stub deflates to almost nothing).
+  Bytes inner = makeSelfExtracting(1000000, zip);
+  Bytes outer = makeZip({{"disk/ICX21.EXE", inner, 8}});
+  write("fuzz_import", "nested1.zip", outer);
+  write("fuzz_import", "nested2.zip", makeZip({{"x.zip", makeSelfExtracting(1000000, outer), 8}}));
+  write("fuzz_import", "pieces.bin",
+        Bytes{0, 3, 0, 'a', 'b', 'c', 1, 1, 0, 'm', 2, 2, 0, 's', 's', 3, 1, 0, 'e', 7, 2, 0, 'n', 'o'});
+
+  // Inflate seeds: raw deflate of every kind at several levels.
+  int n = 0;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int level : {0, 1, 6, 9}) {
+      ++n;
+      write("fuzz_inflate", "deflate-" + std::to_string(n), deflateRaw(sampleData(size_t(200 + 900 * kind), kind, uint32_t(n)), level));
+    }
+  write("fuzz_inflate", "zlib-text", zlibCompress(sampleData(3000, 0, 5)));
+  write("fuzz_inflate", "empty", deflateRaw(Bytes{}));
+
+  // PNG seeds: every colour type and depth, with palette and transparency.
+  struct K {
+    uint8_t ct, depth;
+  };
+  std::mt19937 rng(7);
+  for (K k : {K{0, 1}, K{0, 2}, K{0, 4}, K{0, 8}, K{0, 16}, K{3, 1}, K{3, 2}, K{3, 4}, K{3, 8}, K{2, 8}, K{2, 16},
+              K{4, 8}, K{4, 16}, K{6, 8}, K{6, 16}}) {
+    PngSpec s;
+    s.width = 5;
+    s.height = 6;
+    s.colorType = k.ct;
+    s.bitDepth = k.depth;
+    s.samples.resize(5 * 6 * pngChannels(k.ct));
+    for (auto& v : s.samples) v = uint16_t(rng() % (1u << k.depth));
+    if (k.ct == 3) s.plte = sampleData(3 * (1u << k.depth), 1, 3), s.trns = {0, 80, 160};
+    if (k.ct == 0) s.trns = {0, 1};
+    if (k.ct == 2) s.trns = {0, 1, 0, 2, 0, 3};
+    s.idatSplit = 2;
+    write("fuzz_png", "png-" + std::to_string(k.ct) + "-" + std::to_string(k.depth), makePng(s));
+  }
+  return 0;
+}

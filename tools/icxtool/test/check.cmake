@@ -1,0 +1,34 @@
+# icxtool's ctest: `check` on generated files, exit codes and exact lines.
+execute_process(COMMAND ${FIXTURES} ${DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fixture writer failed (${rc})")
+endif()
+
+function(expect args code text)
+  execute_process(COMMAND ${ICXTOOL} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL ${code})
+    message(FATAL_ERROR "icxtool ${args}: exit ${rc}, expected ${code}\n${out}${err}")
+  endif()
+  if(NOT out STREQUAL text)
+    message(FATAL_ERROR "icxtool ${args}: printed\n[${out}]\nexpected\n[${text}]")
+  endif()
+endfunction()
+
+expect("check;${DIR}/good.zip" 0 "${DIR}/good.zip: ZIP archive, 5 entries (1 folders), 4 game files\n")
+expect("check;${DIR}/damaged.zip" 1 "${DIR}/damaged.zip: The archive is damaged.\n")
+expect("check;${DIR}/installer.exe;${DIR}/image.png" 0
+       "${DIR}/installer.exe: installer after a 120000-byte stub, 5 entries (1 folders), 4 game files\n${DIR}/image.png: PNG 2x2, colour type 3, 8-bit, 2 palette entries\n")
+expect("check;${DIR}/good.zip;${DIR}/damaged.zip" 1
+       "${DIR}/good.zip: ZIP archive, 5 entries (1 folders), 4 game files\n${DIR}/damaged.zip: The archive is damaged.\n")
+
+execute_process(COMMAND ${ICXTOOL} dump ${DIR}/good.zip RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "icxtool dump failed (${rc})")
+endif()
+string(JSON files GET "${out}" gameFiles)
+string(JSON count LENGTH "${files}")
+string(JSON first GET "${out}" gameFiles 0 name)
+string(JSON format GET "${out}" format)
+if(NOT count EQUAL 4 OR NOT first STREQUAL "ENGLISH.DAT" OR NOT format STREQUAL "zip")
+  message(FATAL_ERROR "icxtool dump: unexpected JSON\n${out}")
+endif()
