@@ -201,6 +201,12 @@ Options parseOptions(int argc, char** argv) {
       if (o.query.starts_with("?")) o.query.erase(0, 1);
     } else if (auto* s = value("--test-stall")) {
       o.stallPath = *s;
+    } else if (auto* f = value("--test-file")) {
+      auto eq = f->find('=');
+      if (eq == std::string::npos || eq == 0 || (*f)[0] != '/') {
+        throw std::runtime_error("--test-file wants /PATH=FILE, got " + *f);
+      }
+      o.testFiles[f->substr(0, eq)] = f->substr(eq + 1);
     }
   }
   return o;

@@ -21,6 +21,7 @@ struct Options {
   bool studio = false;
   std::string query;       // --query: appended to the game page's address
   std::string stallPath;   // --test-stall: a built-in path whose request is never answered
+  std::map<std::string, std::string> testFiles;  // --test-file KEY=PATH: served instead of the table
 };
 
 Options parseOptions(int argc, char** argv);

@@ -73,6 +73,18 @@ void onBuiltinRequest(WebKitURISchemeRequest* request, gpointer data) {
     ctx->stalled.push_back(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
     return;
   }
+  if (auto it = ctx->app->options().testFiles.find(key); it != ctx->app->options().testFiles.end()) {
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (g_file_get_contents(it->second.c_str(), &contents, &length, nullptr)) {
+      std::vector<uint8_t> bytes(contents, contents + length);
+      g_free(contents);
+      respond(request, std::move(bytes), 200, "OK", contentTypeFor(key));
+    } else {
+      respondNotFound(request, key);
+    }
+    return;
+  }
   const FileTable& files = ctx->app->files();
   const BuiltinEntry* entry = key.empty() ? nullptr : files.find(key);
   if (!entry) {
