@@ -74,21 +74,18 @@ void Boot::run() {
 }
 
 void Boot::installHooks() {
-  auto unavailable = [this](const char* name) {
-    return [this, name] { p_.logger.info(std::string("[engine] ") + name + " is not available in this version yet"); };
+  // Hooks whose pages do not exist yet say so when called.
+  const std::pair<std::function<void()> AppHooks::*, const char*> pending[] = {
+      {&AppHooks::showControls, "showControls"},   {&AppHooks::exportReplay, "exportReplay"},
+      {&AppHooks::cancelExport, "cancelExport"},   {&AppHooks::showReplays, "showReplays"},
+      {&AppHooks::showRunResults, "showRunResults"}, {&AppHooks::showRecords, "showRecords"},
+      {&AppHooks::showWorkshop, "showWorkshop"},   {&AppHooks::showTournaments, "showTournaments"},
+      {&AppHooks::showCredits, "showCredits"},     {&AppHooks::showMods, "showMods"},
+      {&AppHooks::showLan, "showLan"},             {&AppHooks::showLanguage, "showLanguage"},
   };
-  app_.showControls = unavailable("showControls");
-  app_.exportReplay = unavailable("exportReplay");
-  app_.cancelExport = unavailable("cancelExport");
-  app_.showReplays = unavailable("showReplays");
-  app_.showRunResults = unavailable("showRunResults");
-  app_.showRecords = unavailable("showRecords");
-  app_.showWorkshop = unavailable("showWorkshop");
-  app_.showTournaments = unavailable("showTournaments");
-  app_.showCredits = unavailable("showCredits");
-  app_.showMods = unavailable("showMods");
-  app_.showLan = unavailable("showLan");
-  app_.showLanguage = unavailable("showLanguage");
+  for (const auto& [hook, name] : pending) {
+    app_.*hook = [this, name] { p_.logger.info(std::string("[engine] ") + name + " is not available in this version yet"); };
+  }
   app_.setGraphicsMode = [this](const std::string& mode) { setGraphicsMode(mode); };
   app_.getGraphicsMode = [this] { return settings_.settings().video.graphics; };
   app_.toggleFullscreen = [this] { toggleFullscreen(); };
