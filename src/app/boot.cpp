@@ -84,7 +84,7 @@ void Boot::installHooks() {
       {&AppHooks::showLan, "showLan"},             {&AppHooks::showLanguage, "showLanguage"},
   };
   for (const auto& [hook, name] : pending) {
-    app_.*hook = [this, name] { p_.logger.info(std::string("[engine] ") + name + " is not available in this version yet"); };
+    app_.*hook = [this, name = name] { p_.logger.info(std::string("[engine] ") + name + " is not available in this version yet"); };
   }
   app_.setGraphicsMode = [this](const std::string& mode) { setGraphicsMode(mode); };
   app_.getGraphicsMode = [this] { return settings_.settings().video.graphics; };
