@@ -186,6 +186,8 @@ LaunchParams parseLaunchParams(std::string_view query) {
       p.nosetup = true;
     } else if (name == "credits") {
       p.credits = true;
+    } else if (name == "import") {
+      p.import = true;
     } else if (name == "warp") {
       p.warp = true;
     } else if (name == "seed") {

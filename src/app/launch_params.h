@@ -7,7 +7,7 @@
 //   values at the first "=", "+" and percent escapes are decoded (a malformed escape stays as it
 //   is). Names are case-sensitive. For a repeated name the first occurrence counts. Unknown names
 //   are ignored.
-// - Flags (modtest, viewer, noaudio, ai, watch, training, nopause, nosetup, credits, warp, probe)
+// - Flags (modtest, viewer, noaudio, ai, watch, training, nopause, nosetup, credits, import, warp, probe)
 //   are on when the name is present, whatever the value.
 // - A value that is malformed or out of its range leaves the parameter as if it were absent (its
 //   default), and is listed in `rejected`; only `fight` is clamped (to 0..31).
@@ -46,6 +46,7 @@ struct LaunchParams {
   bool nopause = false;
   bool nosetup = false;
   bool credits = false;
+  bool import = false;  // open the import panel on purpose at start-up
   // Test hooks.
   bool warp = false;                   // sets GameState.warpSpeed
   std::optional<std::uint32_t> seed;   // fixes the match and presentation generators: 0..4294967295 or 0x + 1..8 hex digits

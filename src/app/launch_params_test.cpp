@@ -13,7 +13,7 @@ TEST(LaunchParams, NothingGiven) {
     LaunchParams p = parseLaunchParams(q);
     EXPECT_FALSE(p.lang || p.scene || p.fight || p.p1 || p.p2 || p.h1 || p.h2 || p.t || p.seed);
     EXPECT_FALSE(p.modtest || p.viewer || p.noaudio || p.ai || p.watch || p.training || p.nopause || p.nosetup ||
-                 p.credits || p.warp || p.probe);
+                 p.credits || p.import || p.warp || p.probe);
     EXPECT_EQ(p.pilot1(), 0);
     EXPECT_EQ(p.pilot2(), 1);
     EXPECT_EQ(p.robot1(), 0);
@@ -25,9 +25,9 @@ TEST(LaunchParams, NothingGiven) {
 
 TEST(LaunchParams, FlagsArePresenceWhateverTheValue) {
   LaunchParams p = parseLaunchParams("?modtest&viewer=&noaudio=0&ai=1&watch=false&training&nopause&nosetup&credits"
-                                     "&warp&probe=yes");
+                                     "&import=no&warp&probe=yes");
   EXPECT_TRUE(p.modtest && p.viewer && p.noaudio && p.ai && p.watch && p.training && p.nopause && p.nosetup &&
-              p.credits && p.warp && p.probe);
+              p.credits && p.import && p.warp && p.probe);
   EXPECT_TRUE(p.rejected.empty());
 }
 

@@ -18,3 +18,12 @@ inline constexpr size_t kMaxZipTotal = size_t(512) << 20;
 inline constexpr size_t kMaxPngPixels = size_t(16777216);
 
 }  // namespace icx::formats
+
+namespace icx::formats {
+
+// Largest sprite or wide background that is decoded, in pixels (width × height come from 16-bit
+// fields of imported files: a dozen bytes could ask for 4 GiB). The game's pictures are at most
+// 576 × 200; a bigger one is treated as empty (and logged).
+inline constexpr size_t kMaxSpritePixels = size_t(4) << 20;
+
+}  // namespace icx::formats

@@ -2,6 +2,7 @@
 //   icxtool check FILE...   one line per file: "FILE: summary" or "FILE: the reader's error"; exit 1 if any failed
 //   icxtool dump FILE       the parsed records as JSON
 //   icxtool formats         the registered formats
+//   icxtool anim TEXT       the frames and tags of an animation string as JSON
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "format.h"
+#include "formats/anim_json.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
 }
 
 int usage() {
-  std::cerr << "usage: icxtool check FILE...\n       icxtool dump FILE\n       icxtool formats\n";
+  std::cerr << "usage: icxtool check FILE...\n       icxtool dump FILE\n       icxtool formats\n       icxtool anim TEXT\n";
   return 2;
 }
 
@@ -45,6 +47,15 @@ int main(int argc, char** argv) {
       std::cout << f.id << ": " << f.description;
       for (const auto& e : f.extensions) std::cout << " " << e;
       std::cout << "\n";
+    }
+    return 0;
+  }
+  if (cmd == "anim" && argc == 3) {
+    try {
+      std::cout << icxtool::animJson(argv[2]).dump(2) << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 1;
     }
     return 0;
   }

@@ -1,5 +1,6 @@
 // Writes the seed corpora of the format fuzz targets from generated fixtures (no committed blobs):
-//   icx_formats_seeds OUTDIR   → OUTDIR/fuzz_zip, fuzz_inflate, fuzz_png, fuzz_import
+//   icx_formats_seeds OUTDIR   → OUTDIR/fuzz_zip, fuzz_inflate, fuzz_png, fuzz_import, fuzz_bk, fuzz_af,
+//                                fuzz_anim, fuzz_sprite
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,9 +8,11 @@
 #include <string>
 
 #include "formats/testing/fixtures.h"
+#include "formats/testing/game_fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace icx::formats::testing;
+using icx::formats::testing::Bytes;
 
 namespace {
 fs::path root;
@@ -81,5 +84,45 @@ int main(int argc, char** argv) {
     s.idatSplit = 2;
     write("fuzz_png", "png-" + std::to_string(k.ct) + "-" + std::to_string(k.depth), makePng(s));
   }
+  // BK and AF seeds (first byte: 0 strict, 1 lenient), small so that mutations reach every field.
+  auto withMode = [](uint8_t mode, Bytes b) {
+    b.insert(b.begin(), mode);
+    return b;
+  };
+  using icx::formats::BkRaw;
+  BkRaw tiny = sampleBk(8, {0, 10}, 1, 2);
+  tiny.width = 4, tiny.height = 2, tiny.background.assign(8, 100);
+  tiny.anims[10]->animation.sprites[0].index = 2;
+  icx::formats::Sprite shared = tiny.anims[10]->animation.sprites[0];
+  shared.missing = 1;
+  tiny.anims[0]->animation.sprites.push_back(shared);
+  BkRaw bare = tiny;
+  bare.palettes.clear(), bare.remaps.clear();
+  for (uint8_t mode : {0, 1}) {
+    write("fuzz_bk", "tiny-" + std::to_string(mode), withMode(mode, icx::formats::writeBk(tiny)));
+    write("fuzz_bk", "no-palette-" + std::to_string(mode), withMode(mode, icx::formats::writeBk(bare)));
+    auto af = sampleAf(0, {1, 11, 55}, 3);
+    write("fuzz_af", "robot-" + std::to_string(mode), withMode(mode, icx::formats::writeAf(af)));
+  }
+  write("fuzz_bk", "arena", withMode(0, icx::formats::writeBk(sampleBk(8, {6, 7, 10, 24}, 2, 4))));
+
+  // Animation strings.
+  int k = 0;
+  for (const char* t : {"A1-B2-C3", "sp13s1l20sf0A1-B4-A3", "Z3-mx+160my+100m15mp10Z1-Z300", "x=160y=100Z90-",
+                        "bpd1bpobzA1-", "jf5A1-B2-", "sf-A1-", "A40000-", "cA1-zzO7-bj2zzO2", "d-5ptd3ptp4ptr5A2-"})
+    write("fuzz_anim", "anim-" + std::to_string(++k), text(t));
+
+  // Sprites: u16 width, u16 height, then the run-length data.
+  auto spriteSeed = [](uint16_t w, uint16_t h, Bytes rle) {
+    Bytes b = {uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8)};
+    b.insert(b.end(), rle.begin(), rle.end());
+    return b;
+  };
+  icx::formats::Sprite ps = patternSprite(13, 9, 5);
+  write("fuzz_sprite", "pattern", spriteSeed(13, 9, Bytes(ps.bytes().begin(), ps.bytes().end())));
+  write("fuzz_sprite", "end-only", spriteSeed(3, 3, {3, 0}));
+  write("fuzz_sprite", "row-run", spriteSeed(3, 2, {6, 0, 9, 0, 7, 8}));
+  write("fuzz_sprite", "overlong", spriteSeed(2, 2, {0x29, 0, 1, 2, 3, 4, 5}));
+  write("fuzz_sprite", "huge", spriteSeed(60537, 60537, {5, 0, 1}));
   return 0;
 }

@@ -21,6 +21,16 @@ expect("check;${DIR}/installer.exe;${DIR}/image.png" 0
 expect("check;${DIR}/good.zip;${DIR}/damaged.zip" 1
        "${DIR}/good.zip: ZIP archive, 5 entries (1 folders), 4 game files\n${DIR}/damaged.zip: The archive is damaged.\n")
 
+expect("check;${DIR}/scene.bk;${DIR}/robot.af;${DIR}/ALTPALS.DAT;${DIR}/strings.anim" 0
+       "${DIR}/scene.bk: BK scene 8, 320x200, 2 animations, 2 palettes\n${DIR}/robot.af: AF robot 3, health 200, endurance 14080, 3 moves\n${DIR}/ALTPALS.DAT: ALTPALS.DAT, 11 palettes\n${DIR}/strings.anim: animation strings: 2 strings, 6 frames\n")
+expect("check;${DIR}/short.af" 1 "${DIR}/short.af: Read of 30 bytes at 4868 past end of data (4893)\n")
+execute_process(COMMAND ${ICXTOOL} anim "x=160y=100Z90-" RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+string(JSON ticks GET "${out}" frames 0 ticks)
+string(JSON x GET "${out}" frames 0 tags 0 x=)
+if(NOT rc EQUAL 0 OR NOT ticks EQUAL 90 OR NOT x EQUAL 160)
+  message(FATAL_ERROR "icxtool anim: unexpected JSON\n${out}")
+endif()
+
 execute_process(COMMAND ${ICXTOOL} dump ${DIR}/good.zip RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "icxtool dump failed (${rc})")

@@ -1,10 +1,12 @@
 // Writes the files of icxtool's ctest: good.zip (a small game archive), damaged.zip (its directory
-// claims a name past the end of the file), installer.exe and image.png.
+// claims a name past the end of the file), installer.exe, image.png, scene.bk, robot.af, short.af,
+// ALTPALS.DAT and strings.anim.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "formats/testing/fixtures.h"
+#include "formats/testing/game_fixtures.h"
 
 using namespace icx::formats::testing;
 
@@ -37,5 +39,13 @@ int main(int argc, char** argv) {
   png.plte = {255, 0, 0, 0, 0, 255};
   png.trns = {0};
   write(dir / "image.png", makePng(png));
+  write(dir / "scene.bk", icx::formats::writeBk(sampleBk(8, {6, 10}, 2)));
+  Bytes robot = icx::formats::writeAf(sampleAf(3, {1, 11, 55}));
+  write(dir / "robot.af", robot);
+  robot.resize(robot.size() - 5);
+  write(dir / "short.af", robot);
+  write(dir / "ALTPALS.DAT", Bytes(8448, 63));
+  std::string anims = "A1-B2-C3\nsp13s1l20sf0A1-B4-A3\n";
+  write(dir / "strings.anim", Bytes(anims.begin(), anims.end()));
   return 0;
 }

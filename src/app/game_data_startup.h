@@ -1,0 +1,103 @@
+#pragma once
+// Boot step 4: filling the game-file table at start-up, and the import of the player's own files
+// through the import panel.
+//
+// Order of sources: a stored imported set that holds the required files comes first (a player who
+// imported their files plays on them, not on our built-in set); then the built-in set, when its
+// manifest lists the required files and they all load; otherwise the import panel, until an import
+// succeeds. The launch parameter `import` opens the panel on purpose.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "formats/game_files.h"
+#include "formats/import.h"
+#include "platform/game_data_store.h"
+#include "platform/import_panel.h"
+#include "platform/log.h"
+
+namespace icx {
+
+// The panel does not read a file larger than this: the 32-bit wasm heap could not hold it next to
+// what it unpacks.
+inline constexpr uint64_t kMaxImportFileSize = uint64_t(1) << 30;
+
+// Whether the import would look at a file: a game file name, or an .EXE/.ZIP above the import's
+// archive threshold (formats::importFiles ignores everything else, so the panel need not read it).
+platform::ReadChoice importReadChoice(std::string_view name, uint64_t size);
+
+// The panel's texts through the translation.
+platform::ImportPanelTexts importPanelTexts(const formats::Translate& tr = {});
+
+// Imports through the panel, one at a time: "Reading the game files…", the unpacking texts, "Found
+// {size} game files. Saving them in this browser…", the save (a failure is only logged), "Ready!";
+// then the panel closes and the files go to `finished`. A failure shows its text in the error
+// colour and the panel takes input again.
+class GameDataImport {
+ public:
+  using Finished = std::function<void(formats::FileMap files)>;
+
+  // All must outlive the import and every answer it waits for.
+  GameDataImport(platform::ImportPanel& panel, platform::GameDataStore& store, platform::Logger& logger,
+                 formats::Translate tr = {});
+
+  void open(Finished finished);
+  bool running() const { return running_; }
+
+ private:
+  void run(platform::ImportPick pick);
+  void fail(const std::string& text);
+
+  platform::ImportPanel& panel_;
+  platform::GameDataStore& store_;
+  platform::Logger& logger_;
+  formats::Translate tr_;
+  Finished finished_;
+  bool open_ = false, running_ = false;
+};
+
+class GameDataStartup {
+ public:
+  enum class Source { STORED, BUILT_IN, IMPORTED };
+
+  struct Callbacks {
+    // The boot screen's bar, 0 to kGameDataPercent, under the step's text (kBootLoadingGameData).
+    std::function<void(int percent)> progress;
+    // The panel is about to appear (the boot screen may go; the panel covers the window anyway).
+    std::function<void()> beforePanel;
+    // The table holds the required files; the boot goes on.
+    std::function<void(Source source)> done;
+    // An error escaped (the boot shows it in its error state).
+    std::function<void(const std::string& message)> failed;
+  };
+
+  // `panel` may be null where there is none (native tools): start-up then fails instead of
+  // waiting for an import. All must outlive the start-up and every answer it waits for.
+  GameDataStartup(platform::GameDataStore& store, platform::ImportPanel* panel, platform::Logger& logger,
+                  Callbacks callbacks, formats::Translate tr = {});
+
+  // `importOnPurpose`: the launch parameter `import`, straight to the panel.
+  void start(bool importOnPurpose = false);
+
+ private:
+  void tryBuiltIn();
+  void openPanel();
+  void finish(Source source);
+  // Runs a step of the start-up, turning an escaping error into `failed`.
+  void guarded(const std::function<void()>& step);
+
+  platform::GameDataStore& store_;
+  platform::ImportPanel* panel_;
+  platform::Logger& logger_;
+  Callbacks cb_;
+  formats::Translate tr_;
+  std::unique_ptr<GameDataImport> import_;
+  bool failed_ = false;
+};
+
+// The share of the boot screen's bar this step fills.
+inline constexpr int kGameDataPercent = 80;
+
+}  // namespace icx
