@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/testing/fixtures.h"
+
 #include "formats/game_files.h"
 #include "formats/testing/game_fixtures.h"
 
@@ -11,15 +13,7 @@ namespace {
 using testing::sampleAf;
 using V = std::vector<uint8_t>;
 
-template <typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::errorOf;
 
 const std::vector<int> kRobotMoves = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20, 48, 49, 55, 56, 57};
 

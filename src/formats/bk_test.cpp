@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/testing/fixtures.h"
+
 #include "formats/game_files.h"
 #include "formats/testing/game_fixtures.h"
 
@@ -12,15 +14,7 @@ using testing::sampleAnimation;
 using testing::sampleBk;
 using V = std::vector<uint8_t>;
 
-template <typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::errorOf;
 
 // Animation bytes written by hand, past the writer's checks.
 V rawAnimation(size_t coords, size_t animLen, size_t extras, size_t extraLen = 3) {

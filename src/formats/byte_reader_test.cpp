@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/testing/fixtures.h"
+
 #include <cmath>
 #include <vector>
 
@@ -14,15 +16,7 @@ std::vector<uint8_t> b(std::initializer_list<int> v) {
   return r;
 }
 
-template <typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::errorOf;
 
 TEST(ByteReader, ReadsLittleEndianAndAdvances) {
   auto d = b({0x01, 0xFE, 0x34, 0x12, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F});

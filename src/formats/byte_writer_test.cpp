@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/testing/fixtures.h"
+
 #include "formats/byte_reader.h"
 
 namespace icx::formats {
 namespace {
 
-template <typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::errorOf;
 
 TEST(ByteWriter, WritesLittleEndianAndReducesToWidth) {
   ByteWriter w(4);

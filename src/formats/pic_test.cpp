@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/testing/fixtures.h"
+
 #include "formats/game_files.h"
 #include "formats/testing/game_fixtures.h"
 #include "formats/testing/text_fixtures.h"
@@ -16,15 +18,7 @@ void put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-template <typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::errorOf;
 
 // One photo at offset 300 whose sprite stores 71 × 53, built by hand.
 Bytes onePhotoFile() {

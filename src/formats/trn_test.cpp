@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/testing/fixtures.h"
+
 #include <cstring>
 #include <map>
 
@@ -22,15 +24,7 @@ void put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-template <typename F>
-std::string errorOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::errorOf;
 
 TEST(Trn, WriterRoundTripsAtTheFileLayout) {
   Tournament t = sampleTournament(3, 7);

@@ -2,12 +2,24 @@
 // Writers of ZIP archives and PNG images for tests, fuzz seeds, the benchmark and the icxtool
 // ctest. Native only: they compress with the system zlib, which the game library never uses.
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace icx::formats::testing {
+
+// The message of what `f` throws, or "(no error)": tests compare the exact user-facing texts.
+template <typename F>
+std::string errorOf(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
 
 using Bytes = std::vector<uint8_t>;
 
