@@ -1,0 +1,38 @@
+#pragma once
+// The game's own built-in data set, generated from the texts and tables in this folder. Every run
+// gives the same bytes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/font.h"
+#include "formats/palette.h"
+
+namespace icx::datagen {
+
+struct DataFile {
+  std::string name;  // as the game looks it up, e.g. "CHARSMAL.DAT"
+  std::vector<uint8_t> bytes;
+};
+
+// Every file the generator knows, in a fixed order.
+std::vector<DataFile> generateDataSet();
+
+// A font from its drawn text (blocks of "@XX" and size rows of '#' and '.'), completed with the
+// composed glyphs. Throws std::runtime_error naming the line of a malformed block or the codes that
+// are neither drawn nor composable.
+formats::Font fontFromText(std::string_view text, int size);
+formats::Font smallFont();  // CHARSMAL.DAT
+formats::Font bigFont();    // GRAPHCHR.DAT
+
+// ALTPALS.DAT: palette 0 holds the 16 robot colour ramps, 1 … 10 hue-turned variants of it.
+std::vector<formats::Palette> altPalettes();
+std::vector<uint8_t> writeAltPalettes(const std::vector<formats::Palette>& palettes);
+
+// Preview pictures (PNG bytes): every glyph of both fonts with a line of sample text, and the 11
+// palettes as 16 × 16 swatch grids.
+std::vector<uint8_t> fontSheetPng(const formats::Font& small, const formats::Font& big);
+std::vector<uint8_t> paletteSheetPng(const std::vector<formats::Palette>& palettes);
+
+}  // namespace icx::datagen

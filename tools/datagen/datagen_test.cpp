@@ -1,0 +1,121 @@
+#include "datagen.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "formats/testing/fixtures.h"
+
+namespace icx::datagen {
+namespace {
+
+uint64_t digestOf(const std::vector<DataFile>& files) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+  for (const auto& f : files) {
+    for (char c : f.name) mix(uint8_t(c));
+    mix(0);
+    for (uint8_t b : f.bytes) mix(b);
+  }
+  return h;
+}
+
+const DataFile& fileNamed(const std::vector<DataFile>& files, const std::string& name) {
+  for (const auto& f : files)
+    if (f.name == name) return f;
+  throw std::runtime_error("no " + name);
+}
+
+TEST(DataGen, TwoRunsGiveTheSameSet) {
+  auto a = generateDataSet(), b = generateDataSet();
+  EXPECT_EQ(digestOf(a), digestOf(b));
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].name;
+}
+
+TEST(DataGen, EveryFileReadsBackThroughTheGame) {
+  auto set = generateDataSet();
+  struct Case {
+    const char* name;
+    int size;
+    size_t bytes;
+  };
+  for (auto [name, size, bytes] : {Case{"CHARSMAL.DAT", 6, 1344}, Case{"GRAPHCHR.DAT", 8, 1792}}) {
+    const auto& f = fileNamed(set, name);
+    EXPECT_EQ(f.bytes.size(), bytes) << name;
+    formats::Font font = formats::readFont(f.bytes, size);
+    EXPECT_EQ(font.pixels.size(), size_t(formats::Font::kGlyphCount) * size_t(size) * size_t(size)) << name;
+    EXPECT_EQ(formats::writeFont(font), f.bytes) << name;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) EXPECT_TRUE(font.pixel(0x7F, x, y)) << name << " cursor block " << x << "," << y;
+    // Only the spaces are blank, and no two glyphs of letters and digits look alike.
+    std::set<std::vector<uint8_t>> shapes;
+    for (int code = 32; code < 256; ++code) {
+      auto g = font.glyph(code);
+      bool blank = std::all_of(g.begin(), g.end(), [](uint8_t p) { return p == 0; });
+      EXPECT_EQ(blank, code == 32 || code == 255) << name << " code " << code;
+      bool alnum = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+      if (alnum) {
+        EXPECT_TRUE(shapes.insert({g.begin(), g.end()}).second) << name << " code " << code;
+      }
+    }
+  }
+  const auto& alt = fileNamed(set, "ALTPALS.DAT");
+  EXPECT_EQ(alt.bytes.size(), 8448u);
+  auto pals = formats::readAltPalettes(alt.bytes);
+  ASSERT_EQ(pals.size(), size_t(formats::kAltPaletteCount));
+  EXPECT_EQ(pals, altPalettes());
+  EXPECT_EQ(writeAltPalettes(pals), alt.bytes);
+}
+
+TEST(DataGen, RobotRampsAreDistinctAndRiseInBrightness) {
+  auto p = altPalettes()[0];
+  std::set<std::tuple<int, int, int>> middles;
+  for (int n = 0; n < 16; ++n) {
+    int prev = -1;
+    for (int i = 0; i < 16; ++i) {
+      int e = n * 16 + i;
+      int level = std::max({p.r(e), p.g(e), p.b(e)});
+      EXPECT_GE(level, prev) << "ramp " << n << " step " << i;
+      prev = level;
+    }
+    EXPECT_GT(prev, 150) << "ramp " << n << " has a bright end";
+    middles.insert({p.r(n * 16 + 10), p.g(n * 16 + 10), p.b(n * 16 + 10)});
+  }
+  EXPECT_EQ(middles.size(), 16u);
+}
+
+TEST(DataGen, MalformedFontTextNamesTheLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"@41 A\n######\n", "font text line 3: expected a row of 6 pixels"},
+      {"; note\nX\n", "font text line 2: expected \"@XX\" starting a glyph"},
+      {"@4G\n", "font text line 1: bad hexadecimal code"},
+      {"@41\n#####x\n", "font text line 2: pixels are '#' or '.'"},
+      {"@10\n", "font text line 1: code below 0x20"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(formats::testing::errorOf([&] { fontFromText(c.text, 6); }), c.message) << c.text;
+  // A font with only a few glyphs drawn names the base letters it lacks for composing.
+  EXPECT_EQ(formats::testing::errorOf([&] { fontFromText("", 6); }), "font text lacks the base glyph 67");
+}
+
+TEST(DataGen, AccentedLettersAreComposedFromTheirBase) {
+  for (const auto& font : {smallFont(), bigFont()}) {
+    int s = font.size;
+    // Lower case keeps the base below the mark; a capital moves down one row under its mark.
+    for (int y = 2; y < s; ++y)
+      for (int x = 0; x < s; ++x) {
+        EXPECT_EQ(font.pixel(0x84, x, y), font.pixel('a', x, y)) << s;
+        EXPECT_EQ(font.pixel(0x8E, x, y), font.pixel('A', x, y - 1)) << s;
+      }
+    EXPECT_FALSE(font.glyph(0x8B).empty());
+  }
+}
+
+}  // namespace
+}  // namespace icx::datagen
