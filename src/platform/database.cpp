@@ -105,17 +105,5 @@ void MemoryDatabase::replaceAll(const std::string& store, std::vector<std::pair<
   later([done = std::move(done), error] { done(error); });
 }
 
-int MemoryDatabase::runPending() {
-  int ran = 0;
-  while (!queue_.empty()) {
-    auto batch = std::move(queue_);
-    queue_.clear();
-    for (auto& fn : batch) {
-      fn();
-      ++ran;
-    }
-  }
-  return ran;
-}
 
 }  // namespace icx::platform

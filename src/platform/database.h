@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/deferred.h"
+
 namespace icx::platform {
 
 using Bytes = std::vector<uint8_t>;
@@ -83,7 +85,7 @@ class MemoryDatabase : public Database {
   void replaceAll(const std::string& store, std::vector<std::pair<DbKey, DbValue>> entries, Done done) override;
 
   // Runs queued callbacks (also those queued while running); returns how many ran.
-  int runPending();
+  int runPending() { return queue_.runPending(); }
   // Makes every later operation fail with `error` (empty: work again).
   void failWith(std::string error) { failure_ = std::move(error); }
 
@@ -94,10 +96,10 @@ class MemoryDatabase : public Database {
     double nextId = 1;
   };
   Store* find(const std::string& name, std::string& error);
-  void later(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
+  void later(std::function<void()> fn) { queue_.push(std::move(fn)); }
 
   std::map<std::string, Store> stores_;
-  std::vector<std::function<void()>> queue_;
+  DeferredQueue queue_;
   std::string failure_;
 };
 

@@ -30,21 +30,9 @@ void MemoryFetcher::fetch(const std::string& path, Done done) {
     std::string text = "not found: " + path;
     r.body.assign(text.begin(), text.end());
   }
-  queue_.push_back([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+  queue_.push([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
 }
 
-int MemoryFetcher::runPending() {
-  int ran = 0;
-  while (!queue_.empty()) {
-    auto batch = std::move(queue_);
-    queue_.clear();
-    for (auto& fn : batch) {
-      fn();
-      ++ran;
-    }
-  }
-  return ran;
-}
 
 int MemoryFetcher::requests(const std::string& path) const {
   auto it = counts_.find(path);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/deferred.h"
+
 namespace icx::platform {
 
 struct FetchResponse {
@@ -38,7 +40,7 @@ class MemoryFetcher : public Fetcher {
   void fetch(const std::string& path, Done done) override;
 
   // Runs queued answers (also those queued while running); returns how many ran.
-  int runPending();
+  int runPending() { return queue_.runPending(); }
   // How many times `path` was fetched.
   int requests(const std::string& path) const;
   int totalRequests() const { return total_; }
@@ -46,7 +48,7 @@ class MemoryFetcher : public Fetcher {
  private:
   std::map<std::string, FetchResponse> responses_;
   std::map<std::string, int> counts_;
-  std::vector<std::function<void()>> queue_;
+  DeferredQueue queue_;
   int total_ = 0;
 };
 
