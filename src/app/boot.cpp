@@ -21,8 +21,23 @@ void Boot::progress(const BootStep& step) {
   p_.page.bootProgress(step.status, step.percent);
 }
 
-void Boot::run() {
+void Boot::guarded(const std::function<void()>& part) {
   try {
+    part();
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+void Boot::fail(const std::string& message) {
+  if (state_ == State::FAILED) return;
+  state_ = State::FAILED;
+  p_.logger.error("[engine] boot failed: " + message);
+  p_.page.bootError(message);
+}
+
+void Boot::run() {
+  guarded([&] {
     params_ = parseLaunchParams(p_.page.query());
     for (const auto& r : params_.rejected) p_.logger.warn("[platform] launch parameter ignored: " + r);
     desktop_ = p_.page.desktop();
@@ -32,8 +47,24 @@ void Boot::run() {
     settings_.load();
     // Step 2: the language (issue 6). Step 3: the tips come from the game texts (issue 7).
 
-    // Step 4: the game files (issue 4).
+    // Step 4: the game files; the boot goes on when the table holds them.
     progress(kBootLoadingGameData);
+    gameData_ = std::make_unique<platform::GameDataStore>(formats::gameData(), p_.database, p_.fetcher, p_.logger);
+    GameDataStartup::Callbacks callbacks;
+    callbacks.progress = [this](int percent) { p_.page.bootProgress(kBootLoadingGameData.status, percent); };
+    callbacks.beforePanel = [this] { p_.page.setBootVisible(false); };
+    callbacks.done = [this](GameDataStartup::Source) {
+      p_.page.setBootVisible(true);
+      afterGameData();
+    };
+    callbacks.failed = [this](const std::string& message) { fail(message); };
+    gameDataStartup_ = std::make_unique<GameDataStartup>(*gameData_, p_.importPanel, p_.logger, std::move(callbacks));
+    gameDataStartup_->start(params_.import);
+  });
+}
+
+void Boot::afterGameData() {
+  guarded([&] {
     // Step 5: mods (the mod packages issue).
     progress(kBootLoadingMods);
     // Step 6: settings again (mods may change what is available); input starts with the controls.
@@ -50,7 +81,8 @@ void Boot::run() {
 
     // Step 13.
     engine_ = std::make_unique<Engine>(game_, p_.clock, p_.scheduler, p_.logger);
-    engine_->interpolate = settings_.settings().video.motionSmoothing && settings_.settings().video.graphics == "remastered";
+    engine_->interpolate =
+        settings_.settings().video.motionSmoothing && settings_.settings().video.graphics == "remastered";
     installHooks();
     if (desktop_.desktop && !desktop_.framed) {
       if (settings_.settings().video.fullscreen && !p_.page.fullscreen()) p_.page.setFullscreen(true);
@@ -66,11 +98,7 @@ void Boot::run() {
     step_ = "RUNNING";
     engine_->start();
     probe();
-  } catch (const std::exception& e) {
-    state_ = State::FAILED;
-    p_.logger.error(std::string("[engine] boot failed: ") + e.what());
-    p_.page.bootError(e.what());
-  }
+  });
 }
 
 void Boot::installHooks() {

@@ -8,10 +8,14 @@
 #include <string>
 
 #include "app/engine.h"
+#include "app/game_data_startup.h"
 #include "app/launch_params.h"
 #include "app/settings.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/fetcher.h"
+#include "platform/game_data_store.h"
+#include "platform/import_panel.h"
 #include "platform/frame_scheduler.h"
 #include "platform/host_bridge.h"
 #include "platform/kv_store.h"
@@ -66,6 +70,8 @@ struct Platform {
   const platform::Clock& clock;
   platform::FrameScheduler* scheduler;  // null: the owner drives frames (tests)
   platform::Logger& logger;
+  platform::Fetcher& fetcher;          // the built-in files
+  platform::ImportPanel* importPanel;  // null where there is none: missing game files then fail the boot
 };
 
 class Boot {
@@ -73,7 +79,8 @@ class Boot {
   explicit Boot(Platform platform);
   ~Boot();
 
-  // Runs the boot sequence; the loop is running when it returns, or the boot screen shows the error.
+  // Starts the boot sequence. It waits for the game files (their fetches, the database, or the
+  // player's import), then goes on by itself to the running loop, or the boot screen shows the error.
   void run();
 
   enum class State { LOADING, RUNNING, FAILED };
@@ -95,6 +102,11 @@ class Boot {
 
  private:
   void progress(const BootStep& step);
+  // Steps 5 to 15, once the game-file table is filled.
+  void afterGameData();
+  // Runs part of the boot; an escaping error ends it in the failed state.
+  void guarded(const std::function<void()>& part);
+  void fail(const std::string& message);
   void installHooks();
   void installPageHandlers();
   void toggleFullscreen();
@@ -106,6 +118,8 @@ class Boot {
   LaunchParams params_;
   platform::DesktopInfo desktop_;
   StandInGame game_;
+  std::unique_ptr<platform::GameDataStore> gameData_;
+  std::unique_ptr<GameDataStartup> gameDataStartup_;
   std::unique_ptr<Engine> engine_;
   AppHooks app_;
   State state_ = State::LOADING;

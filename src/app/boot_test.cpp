@@ -7,6 +7,10 @@
 namespace icx {
 namespace {
 
+const char* const kRequired[] = {"FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT", "ENGLISH.DAT"};
+
+formats::Bytes bytesOf(std::string_view s) { return formats::Bytes(s.begin(), s.end()); }
+
 // The whole platform in memory; frames are fired by hand.
 struct World {
   platform::ManualPage page;
@@ -16,11 +20,31 @@ struct World {
   platform::ManualClock clock;
   platform::ManualFrameScheduler scheduler;
   platform::MemoryLogger logger;
+  platform::MemoryFetcher fetcher;
+  platform::ManualImportPanel panel;
 
+  // A built-in set with the required files, unless a test takes it away.
+  World() {
+    formats::gameData().clear();
+    nlohmann::json list = nlohmann::json::array();
+    for (const char* n : kRequired) {
+      fetcher.serve(std::string("gamedata/") + n, bytesOf(std::string("built-in ") + n));
+      list.push_back({{"name", n}, {"size", 10}});
+    }
+    fetcher.serveText("gamedata/manifest.json", nlohmann::json({{"files", list}}).dump());
+  }
+  ~World() { formats::gameData().clear(); }
+
+  void settle() {
+    while (fetcher.runPending() + database.runPending() > 0) {
+    }
+  }
   std::unique_ptr<Boot> boot(const std::string& query = "") {
     page.queryText = query;
-    auto b = std::make_unique<Boot>(Platform{page, storage, database, host, clock, &scheduler, logger});
+    auto b = std::make_unique<Boot>(
+        Platform{page, storage, database, host, clock, &scheduler, logger, fetcher, &panel});
     b->run();
+    settle();
     return b;
   }
   // Display refreshes every `step` ms for `ms` ms.
@@ -65,6 +89,46 @@ TEST(Boot, RunsThroughItsStepsToARunningLoop) {
   EXPECT_EQ(w.page.timers[0].first, 1000);
   w.page.timers[0].second(w.clock.nowMs());
   EXPECT_GT(w.probes().back()["staticTicks"].get<int>(), 90);
+}
+
+TEST(Boot, WaitsBehindTheImportPanelWhenThereAreNoGameFiles) {
+  World w;
+  w.fetcher.forget("gamedata/manifest.json");
+  auto b = w.boot("");
+  EXPECT_EQ(b->state(), Boot::State::LOADING);
+  EXPECT_EQ(b->bootStep(), "LOADING GAME DATA");
+  EXPECT_TRUE(w.page.bootCovered);
+  ASSERT_TRUE(w.panel.shown);
+
+  std::vector<platform::PickedFile> files;
+  for (const char* n : kRequired) files.push_back({n, n, bytesOf(std::string("own ") + n)});
+  ASSERT_TRUE(w.panel.pick(files));
+  w.settle();
+  EXPECT_TRUE(w.panel.closed);
+  EXPECT_FALSE(w.page.bootCovered);
+  EXPECT_EQ(b->state(), Boot::State::RUNNING);
+  auto main = formats::gameData().get("MAIN.BK");
+  EXPECT_EQ(std::string(main.begin(), main.end()), "own MAIN.BK");
+}
+
+TEST(Boot, ImportParameterOpensThePanelDespiteTheBuiltInSet) {
+  World w;
+  auto b = w.boot("import");
+  EXPECT_TRUE(w.panel.shown);
+  EXPECT_EQ(b->state(), Boot::State::LOADING);
+  EXPECT_EQ(w.fetcher.totalRequests(), 0);
+}
+
+TEST(Boot, MissingGameFilesWithoutAPanelFailTheBoot) {
+  World w;
+  w.fetcher.forget("gamedata/manifest.json");
+  w.page.queryText = "";
+  Boot b(Platform{w.page, w.storage, w.database, w.host, w.clock, &w.scheduler, w.logger, w.fetcher, nullptr});
+  b.run();
+  w.settle();
+  EXPECT_EQ(b.state(), Boot::State::FAILED);
+  ASSERT_TRUE(w.page.bootFailure);
+  EXPECT_EQ(*w.page.bootFailure, "The game files are missing and cannot be imported here.");
 }
 
 TEST(Boot, ProbeIsSilentWithoutTheParameter) {

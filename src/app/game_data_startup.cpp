@@ -150,6 +150,7 @@ void GameDataStartup::tryBuiltIn() {
 
 void GameDataStartup::openPanel() {
   if (!panel_) throw std::runtime_error("The game files are missing and cannot be imported here.");
+  logger_.info("[gamedata] waiting for the player's game files");
   if (cb_.beforePanel) cb_.beforePanel();
   import_ = std::make_unique<GameDataImport>(*panel_, store_, logger_, tr_);
   import_->open([this](formats::FileMap files) {

@@ -5,6 +5,8 @@
 #include "app/boot.h"
 #include "icx_version.h"
 #include "platform/browser.h"
+#include "platform/fetcher.h"
+#include "platform/import_panel.h"
 
 int main() {
   // User-facing errors travel as C++ exceptions: say whether they work in this build.
@@ -25,7 +27,10 @@ int main() {
   static auto clock = makeBrowserClock();
   static auto scheduler = makeBrowserFrameScheduler();
   static auto logger = makeConsoleLogger();
-  static icx::Boot boot(icx::Platform{*page, *storage, *database, *host, *clock, scheduler.get(), *logger});
+  static auto fetcher = makeBrowserFetcher();
+  static auto importPanel = makeBrowserImportPanel();
+  static icx::Boot boot(icx::Platform{*page, *storage, *database, *host, *clock, scheduler.get(), *logger, *fetcher,
+                                      importPanel.get()});
   boot.run();
   return 0;
 }

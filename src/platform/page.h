@@ -50,7 +50,10 @@ class Page {
   // The boot screen: a status text and a bar from 0 to 100 %; the error state; hiding it.
   virtual void bootProgress(const std::string& status, int percent) = 0;
   virtual void bootError(const std::string& message) = 0;
+  // Fades the boot screen out for good.
   virtual void hideBoot() = 0;
+  // Hides the boot screen for a while (the import panel) and shows it again.
+  virtual void setBootVisible(bool visible) = 0;
 };
 
 // Everything by hand: tests and tools set the fields and call the `emit` functions.
@@ -62,7 +65,7 @@ class ManualPage : public Page {
   std::string bootStatus;
   int bootPercent = 0;
   std::optional<std::string> bootFailure;
-  bool bootHidden = false;
+  bool bootHidden = false, bootCovered = false;
   std::vector<std::pair<int, std::function<void(double)>>> timers;
 
   std::string query() override { return queryText; }
@@ -85,6 +88,7 @@ class ManualPage : public Page {
   }
   void bootError(const std::string& message) override { bootFailure = message; }
   void hideBoot() override { bootHidden = true; }
+  void setBootVisible(bool visible) override { bootCovered = !visible; }
 
   void emitVisibility(bool hidden) {
     isHidden = hidden;

@@ -4,7 +4,8 @@
 # values and gets the default speed.
 source "$(dirname "$0")/lib.sh"
 start_display
-start_host --query 'probe&lskey=icx3870r.settings&lsset=%7B%22gameplay%22%3A%7B%22speed%22%3A%22fast%22%7D%2C%22video%22%3A%7B%22graphics%22%3A%22classic%22%7D%7D'
+test_gamedata
+start_host "${GAMEDATA[@]}" --query 'probe&lskey=icx3870r.settings&lsset=%7B%22gameplay%22%3A%7B%22speed%22%3A%22fast%22%7D%2C%22video%22%3A%7B%22graphics%22%3A%22classic%22%7D%7D'
 wait_for_line '^\[dev\] localStorage set "\{'
 for ((i = 0; i < 200; i++)); do
   (($(grep -c '^\[probe\] ' "$T/out" || true) >= 4)) && break

@@ -34,6 +34,15 @@ start_display() {
   export DISPLAY=":$num"
 }
 
+# test_gamedata: GAMEDATA holds host options serving a stand-in built-in set (the required files and
+# their manifest), for tests that need the boot to get past the game files.
+test_gamedata() {
+  local dir=$T/gamedata f
+  "$ICX_FIXTURE" gamedata "$dir" || fail "could not make the test game data"
+  GAMEDATA=()
+  for f in "$dir"/*; do GAMEDATA+=(--test-file "/gamedata/$(basename "$f")=$f"); done
+}
+
 # start_host ARGS...: the host in the background, console lines in $T/out.
 start_host() {
   "$ICX" "$@" >"$T/out" 2>"$T/err" &

@@ -1,5 +1,6 @@
 #include "datagen.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace icx::datagen {
@@ -12,11 +13,19 @@ std::vector<uint8_t> writeAltPalettes(const std::vector<formats::Palette>& palet
   return w.toBytes();
 }
 
+std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& f : files) list.push_back({{"name", f.name}, {"size", f.bytes.size()}});
+  std::string text = nlohmann::json({{"files", list}}).dump(1) + "\n";
+  return {text.begin(), text.end()};
+}
+
 std::vector<DataFile> generateDataSet() {
   std::vector<DataFile> files;
   files.push_back({"CHARSMAL.DAT", formats::writeFont(smallFont())});
   files.push_back({"GRAPHCHR.DAT", formats::writeFont(bigFont())});
   files.push_back({"ALTPALS.DAT", writeAltPalettes(altPalettes())});
+  files.push_back({kManifestName, writeManifest(files)});
   return files;
 }
 

@@ -16,8 +16,12 @@ struct DataFile {
   std::vector<uint8_t> bytes;
 };
 
-// Every file the generator knows, in a fixed order.
+// Every file the generator knows, in a fixed order, the manifest last.
 std::vector<DataFile> generateDataSet();
+
+// manifest.json: the listing the game loads the built-in set by, {"files": [{"name", "size"}, ...]}.
+inline constexpr const char* kManifestName = "manifest.json";
+std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files);
 
 // A font from its drawn text (blocks of "@XX" and size rows of '#' and '.'), completed with the
 // composed glyphs. Throws std::runtime_error naming the line of a malformed block or the codes that

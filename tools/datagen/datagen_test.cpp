@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 #include <tuple>
 
@@ -32,6 +34,17 @@ TEST(DataGen, TwoRunsGiveTheSameSet) {
   EXPECT_EQ(digestOf(a), digestOf(b));
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].name;
+}
+
+TEST(DataGen, ManifestListsEveryOtherFileWithItsSize) {
+  auto set = generateDataSet();
+  ASSERT_EQ(set.back().name, kManifestName);
+  auto j = nlohmann::json::parse(set.back().bytes);
+  ASSERT_EQ(j["files"].size(), set.size() - 1);
+  for (size_t i = 0; i + 1 < set.size(); ++i) {
+    EXPECT_EQ(j["files"][i]["name"], set[i].name);
+    EXPECT_EQ(j["files"][i]["size"], set[i].bytes.size());
+  }
 }
 
 TEST(DataGen, EveryFileReadsBackThroughTheGame) {

@@ -455,6 +455,10 @@ EM_JS(void, icx_page_boot, (int what, const char* text, int percent), {
   } else if (what == 1) {
     boot.classList.add("error");
     if (status) status.textContent = UTF8ToString(text);
+  } else if (what == 3) {
+    boot.classList.remove("hidden");
+  } else if (what == 4) {
+    boot.classList.add("hidden");
   } else {
     boot.classList.add("hidden");
     setTimeout(function () { if (boot.parentNode) boot.parentNode.removeChild(boot); }, 650);
@@ -505,6 +509,7 @@ class BrowserPage : public Page {
   void bootProgress(const std::string& status, int percent) override { icx_page_boot(0, status.c_str(), percent); }
   void bootError(const std::string& message) override { icx_page_boot(1, message.c_str(), 0); }
   void hideBoot() override { icx_page_boot(2, "", 0); }
+  void setBootVisible(bool visible) override { icx_page_boot(visible ? 3 : 4, "", 0); }
 
   std::vector<std::function<void(bool)>> visibility, focus;
   std::vector<KeyHandler> keys;
