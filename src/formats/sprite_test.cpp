@@ -64,12 +64,15 @@ TEST(SpriteDecode, Quirks) {
 
 TEST(SpriteDecode, OversizedIsEmptyAndLogged) {
   LogCapture log;
-  auto px = decodeSpritePixels(words({run(1), 5}), 60537, 60537);
+  // 12 bytes of data claiming 65535 x 65535: nothing of that size is allocated.
+  V twelve = words({run(1), 5, 0, 0, 0, 0});
+  ASSERT_EQ(twelve.size(), 12u);
+  auto px = decodeSpritePixels(twelve, 65535, 65535);
   EXPECT_EQ(px, V{0});
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0], "[engine] a 60537 x 60537 sprite is too big to decode; it stays empty");
+  EXPECT_EQ(log.lines[0], "[engine] a 65535 x 65535 sprite is too big to decode; it stays empty");
   // The record of that size with length 0 is empty without a log line and becomes a 1 × 1 surface.
-  Sprite s = withData(60537, 60537, {});
+  Sprite s = withData(65535, 65535, {});
   EXPECT_TRUE(s.isEmpty());
   auto surf = makeSpriteSurface(s, "K");
   ASSERT_TRUE(surf);
@@ -77,7 +80,7 @@ TEST(SpriteDecode, OversizedIsEmptyAndLogged) {
   EXPECT_EQ(surf->pixels, V{0});
   EXPECT_EQ(log.lines.size(), 1u);
   // With data it is logged and still 1 × 1.
-  surf = makeSpriteSurface(withData(60537, 60537, words({run(1), 5})), "K");
+  surf = makeSpriteSurface(withData(65535, 65535, twelve), "K");
   EXPECT_EQ(surf->width, 1);
   EXPECT_EQ(log.lines.size(), 2u);
 }
