@@ -19,6 +19,16 @@ struct DataFile {
 // Every file the generator knows, in a fixed order, the manifest last.
 std::vector<DataFile> generateDataSet();
 
+// The parts of the set, each from a source file of its own.
+std::vector<DataFile> textTables();            // ENGLISH.DAT, GERMAN.DAT (texts.cpp)
+std::vector<DataFile> soundBank();             // SOUNDS.DAT (sounds.cpp)
+std::vector<DataFile> pilotsAndTournaments();  // PLAYERS.PIC, the tournaments' TRN and PIC (tournaments.cpp)
+
+// Files to look at and listen to (datagen --preview DIR), named as they are written.
+std::vector<DataFile> generatePreviews();
+std::vector<DataFile> soundPreviews();     // a WAV per sound (sounds.cpp)
+std::vector<DataFile> portraitPreviews();  // PNGs of the pilot pictures (tournaments.cpp)
+
 // manifest.json: the listing the game loads the built-in set by, {"files": [{"name", "size"}, ...]}.
 inline constexpr const char* kManifestName = "manifest.json";
 std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files);

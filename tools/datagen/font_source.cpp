@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "content.h"
 #include "datagen.h"
 
 namespace icx::datagen {
-
-extern const char* const kSmallFontText;
-extern const char* const kBigFontText;
 
 namespace {
 
@@ -237,7 +235,7 @@ Font fontFromText(std::string_view text, int size) {
   return f;
 }
 
-Font smallFont() { return fontFromText(kSmallFontText, formats::kSmallFontSize); }
-Font bigFont() { return fontFromText(kBigFontText, formats::kBigFontSize); }
+Font smallFont() { return fontFromText(contentFile("fonts/small6x6.txt"), formats::kSmallFontSize); }
+Font bigFont() { return fontFromText(contentFile("fonts/big8x8.txt"), formats::kBigFontSize); }
 
 }  // namespace icx::datagen

@@ -1,6 +1,6 @@
 // datagen: writes the game's own built-in data set.
 //   datagen OUTDIR            the data files (the same bytes on every run)
-//   datagen --preview DIR     fonts.png and palettes.png, to look at
+//   datagen --preview DIR     pictures and sounds of the set, to look at and listen to
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
       if (argc != 3) return usage();
       std::filesystem::path dir = argv[2];
       std::filesystem::create_directories(dir);
-      writeFile(dir / "fonts.png", icx::datagen::fontSheetPng(icx::datagen::smallFont(), icx::datagen::bigFont()));
-      writeFile(dir / "palettes.png", icx::datagen::paletteSheetPng(icx::datagen::altPalettes()));
+      for (const auto& f : icx::datagen::generatePreviews()) writeFile(dir / f.name, f.bytes);
       return 0;
     }
     if (argc != 2 || first.empty() || first[0] == '-') return usage();

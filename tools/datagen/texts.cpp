@@ -1,0 +1,8 @@
+// Stand-in until this part of the set is generated: it adds no files yet.
+#include "datagen.h"
+
+namespace icx::datagen {
+
+std::vector<DataFile> textTables() { return {}; }
+
+}  // namespace icx::datagen
