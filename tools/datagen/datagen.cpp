@@ -25,7 +25,7 @@ std::vector<DataFile> generateDataSet() {
   files.push_back({"CHARSMAL.DAT", formats::writeFont(smallFont())});
   files.push_back({"GRAPHCHR.DAT", formats::writeFont(bigFont())});
   files.push_back({"ALTPALS.DAT", writeAltPalettes(altPalettes())});
-  for (auto* part : {textTables, soundBank, pilotsAndTournaments})
+  for (auto* part : {textTables, soundBank, pilotsAndTournaments, scenesAndArenas, robots})
     for (auto& f : part()) files.push_back(std::move(f));
   files.push_back({kManifestName, writeManifest(files)});
   return files;
@@ -35,7 +35,7 @@ std::vector<DataFile> generatePreviews() {
   std::vector<DataFile> files;
   files.push_back({"fonts.png", fontSheetPng(smallFont(), bigFont())});
   files.push_back({"palettes.png", paletteSheetPng(altPalettes())});
-  for (auto* part : {soundPreviews, portraitPreviews})
+  for (auto* part : {soundPreviews, portraitPreviews, scenePreviews, robotPreviews})
     for (auto& f : part()) files.push_back(std::move(f));
   return files;
 }

@@ -23,11 +23,15 @@ std::vector<DataFile> generateDataSet();
 std::vector<DataFile> textTables();            // ENGLISH.DAT, GERMAN.DAT (texts.cpp)
 std::vector<DataFile> soundBank();             // SOUNDS.DAT (sounds.cpp)
 std::vector<DataFile> pilotsAndTournaments();  // PLAYERS.PIC, the tournaments' TRN and PIC (tournaments.cpp)
+std::vector<DataFile> scenesAndArenas();       // the scene BKs and ARENA0 … ARENA4.BK (scenes.cpp)
+std::vector<DataFile> robots();                // FIGHTR0 … FIGHTR10.AF (robots.cpp)
 
 // Files to look at and listen to (datagen --preview DIR), named as they are written.
 std::vector<DataFile> generatePreviews();
 std::vector<DataFile> soundPreviews();     // a WAV per sound (sounds.cpp)
 std::vector<DataFile> portraitPreviews();  // PNGs of the pilot pictures (tournaments.cpp)
+std::vector<DataFile> scenePreviews();     // backgrounds and animation contact sheets (scenes.cpp)
+std::vector<DataFile> robotPreviews();     // every robot's moves as sheets (robots.cpp)
 
 // manifest.json: the listing the game loads the built-in set by, {"files": [{"name", "size"}, ...]}.
 inline constexpr const char* kManifestName = "manifest.json";
