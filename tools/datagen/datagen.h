@@ -33,6 +33,22 @@ std::vector<DataFile> portraitPreviews();  // PNGs of the pilot pictures (tourna
 std::vector<DataFile> scenePreviews();     // backgrounds and animation contact sheets (scenes.cpp)
 std::vector<DataFile> robotPreviews();     // every robot's moves as sheets (robots.cpp)
 
+// The text catalogue (content/texts/*.txt): every text number the game reads, where it shows,
+// and its English and German wording. The parser throws std::runtime_error "PATH:LINE: what" for
+// a duplicate or out-of-range number, a missing language, or a text that does not fit the code
+// page, its width, its box or its printf arguments.
+struct CatalogueText {
+  int number = 0;
+  std::string description;  // the directory's 32-byte field
+  std::string usedBy;
+  std::string english, german;
+};
+struct CatalogueFile {
+  std::string_view path, text;
+};
+std::vector<CatalogueText> parseTextCatalogue(const std::vector<CatalogueFile>& files);  // sorted by number
+std::vector<CatalogueText> textCatalogue();
+
 // manifest.json: the listing the game loads the built-in set by, {"files": [{"name", "size"}, ...]}.
 inline constexpr const char* kManifestName = "manifest.json";
 std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files);
