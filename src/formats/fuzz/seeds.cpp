@@ -1,12 +1,13 @@
 // Writes the seed corpora of the format fuzz targets from generated fixtures (no committed blobs):
 //   icx_formats_seeds OUTDIR   → OUTDIR/fuzz_zip, fuzz_inflate, fuzz_png, fuzz_import, fuzz_bk, fuzz_af,
-//                                fuzz_anim, fuzz_sprite
+//                                fuzz_anim, fuzz_sprite, fuzz_sounds
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "formats/sounds.h"
 #include "formats/testing/fixtures.h"
 #include "formats/testing/game_fixtures.h"
 
@@ -124,5 +125,10 @@ int main(int argc, char** argv) {
   write("fuzz_sprite", "row-run", spriteSeed(3, 2, {6, 0, 9, 0, 7, 8}));
   write("fuzz_sprite", "overlong", spriteSeed(2, 2, {0x29, 0, 1, 2, 3, 4, 5}));
   write("fuzz_sprite", "huge", spriteSeed(60537, 60537, {5, 0, 1}));
+
+  // Sound banks: a few short records of both kinds, and one sound only.
+  icx::formats::Sound beep{131, {128, 200, 56, 128}}, chirp{211, {128, 255, 0, 90, 128}};
+  write("fuzz_sounds", "three", icx::formats::writeSounds({beep, {}, chirp}));
+  write("fuzz_sounds", "one", icx::formats::writeSounds({chirp}));
   return 0;
 }
