@@ -1,6 +1,7 @@
 #include "datagen.h"
 
 #include <nlohmann/json.hpp>
+#include <cstdio>
 #include <stdexcept>
 
 namespace icx::datagen {
@@ -18,6 +19,19 @@ std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files) {
   for (const auto& f : files) list.push_back({{"name", f.name}, {"size", f.bytes.size()}});
   std::string text = nlohmann::json({{"files", list}}).dump(1) + "\n";
   return {text.begin(), text.end()};
+}
+
+std::string setDigest(const std::vector<DataFile>& files) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+  for (const auto& f : files) {
+    for (char c : f.name) mix(uint8_t(c));
+    mix(0);
+    for (uint8_t b : f.bytes) mix(b);
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
 }
 
 std::vector<DataFile> generateDataSet() {

@@ -49,6 +49,9 @@ struct CatalogueFile {
 std::vector<CatalogueText> parseTextCatalogue(const std::vector<CatalogueFile>& files);  // sorted by number
 std::vector<CatalogueText> textCatalogue();
 
+// FNV-1a (64 bits, lower-case hex) over every file's name, a 0 byte and its bytes, in order.
+std::string setDigest(const std::vector<DataFile>& files);
+
 // manifest.json: the listing the game loads the built-in set by, {"files": [{"name", "size"}, ...]}.
 inline constexpr const char* kManifestName = "manifest.json";
 std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files);

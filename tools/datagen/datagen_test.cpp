@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <set>
 #include <tuple>
 
@@ -11,17 +12,6 @@
 
 namespace icx::datagen {
 namespace {
-
-uint64_t digestOf(const std::vector<DataFile>& files) {
-  uint64_t h = 14695981039346656037ull;
-  auto mix = [&](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
-  for (const auto& f : files) {
-    for (char c : f.name) mix(uint8_t(c));
-    mix(0);
-    for (uint8_t b : f.bytes) mix(b);
-  }
-  return h;
-}
 
 const DataFile& fileNamed(const std::vector<DataFile>& files, const std::string& name) {
   for (const auto& f : files)
@@ -31,9 +21,20 @@ const DataFile& fileNamed(const std::vector<DataFile>& files, const std::string&
 
 TEST(DataGen, TwoRunsGiveTheSameSet) {
   auto a = generateDataSet(), b = generateDataSet();
-  EXPECT_EQ(digestOf(a), digestOf(b));
+  EXPECT_EQ(setDigest(a), setDigest(b));
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].name;
+}
+
+// The recorded digest is what makes "the same bytes on every machine and every build" checkable: a
+// change of content updates it on purpose (`datagen --digest > tools/datagen/set.digest`); a change
+// of compiler, library or machine must not.
+TEST(DataGen, SetMatchesTheRecordedDigest) {
+  std::ifstream in(ICX_DATAGEN_DIGEST_FILE);
+  std::string recorded;
+  std::getline(in, recorded);
+  EXPECT_EQ(setDigest(generateDataSet()), recorded)
+      << "the generated set changed; if the change is intended run: datagen --digest > tools/datagen/set.digest";
 }
 
 TEST(DataGen, ManifestListsEveryOtherFileWithItsSize) {

@@ -1,5 +1,6 @@
 // datagen: writes the game's own built-in data set.
 //   datagen OUTDIR            the data files (the same bytes on every run)
+//   datagen --digest          the digest of the whole set (tools/datagen/set.digest records it)
 //   datagen --preview DIR     pictures and sounds of the set, to look at and listen to
 #include <exception>
 #include <filesystem>
@@ -19,7 +20,7 @@ void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }
 
 int usage() {
-  std::cerr << "usage: datagen OUTDIR\n       datagen --preview DIR\n";
+  std::cerr << "usage: datagen OUTDIR\n       datagen --digest\n       datagen --preview DIR\n";
   return 2;
 }
 
@@ -28,6 +29,10 @@ int usage() {
 int main(int argc, char** argv) {
   try {
     std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--digest" && argc == 2) {
+      std::cout << icx::datagen::setDigest(icx::datagen::generateDataSet()) << "\n";
+      return 0;
+    }
     if (first == "--preview") {
       if (argc != 3) return usage();
       std::filesystem::path dir = argv[2];
