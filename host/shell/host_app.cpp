@@ -368,6 +368,12 @@ GtkWindow* HostApp::openWindow(bool studio) {
   webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &kind.background);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
+  // The page's window.close() (quitting the game) closes its window.
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* v, gpointer) {
+                     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(v));
+                     if (GTK_IS_WINDOW(top)) gtk_widget_destroy(top);
+                   }),
+                   nullptr);
 
   std::string label = kind.label;
   g_object_set_data_full(G_OBJECT(view), "icx-label", g_strdup(kind.label), g_free);

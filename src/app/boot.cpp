@@ -12,6 +12,31 @@ std::string screenshotFileName(int year, int month, int day, int hour, int minut
   return name;
 }
 
+void GameLoop::staticTick() {
+  ++staticTicks;
+  if (gs) gs->staticTick();
+}
+
+void GameLoop::dynamicTick() {
+  ++dynamicTicks;
+  if (gs) gs->dynamicTick();
+}
+
+void GameLoop::paletteTransform() {
+  if (gs) gs->paletteTransform();
+  vga.render();
+}
+
+void GameLoop::renderFrame(double interpolation, double /*alpha*/) {
+  drawList.begin(interpolation);
+  if (gs) gs->render();
+  if (renderer && canvasSize) {
+    auto [w, h] = canvasSize();
+    renderer->render(drawList, vga, options ? options() : render::ClassicOptions{}, w, h);
+  }
+  ++frames;
+}
+
 Boot::Boot(Platform platform) : p_(platform), settings_(platform.storage, platform.logger) {}
 
 Boot::~Boot() = default;
@@ -69,18 +94,30 @@ void Boot::afterGameData() {
     progress(kBootLoadingMods);
     // Step 6: settings again (mods may change what is available); input starts with the controls.
     settings_.load();
-    // Step 7: the renderer (issue 9); `viewer` starts once there are scenes to view.
+    // Step 7: the renderer. The remastered look and `viewer` come with their own issues; until the
+    // remastered look exists the classic look draws in both settings.
     progress(kBootStartingRenderer);
+    switch (p_.page.createGraphics()) {
+      case platform::Graphics::UNAVAILABLE: throw std::runtime_error("WebGL2 is not available");
+      case platform::Graphics::WEBGL2:
+        loop_.renderer = std::make_unique<render::ClassicGl>();
+        loop_.canvasSize = [this] { return p_.page.canvasSize(); };
+        loop_.options = [this] {
+          const auto& v = settings_.settings().video;
+          return render::ClassicOptions{v.classicFilter, v.classicWidescreen};
+        };
+        break;
+      case platform::Graphics::HEADLESS: break;
+    }
     // Step 8: audio (the audio engine issue); `noaudio` skips it.
-    // Steps 9 to 11: scenes and the scene-change hook come with the scene framework (issue 9).
-    game_.warpSpeed = params_.warp;
-    game_.seed = params_.seed;
+    // Steps 9 to 11.
+    startGame();
     // Step 12: artwork comes with the remastered renderer.
     progress(kBootLoadingArtwork);
     progress(kBootReady);
 
     // Step 13.
-    engine_ = std::make_unique<Engine>(game_, p_.clock, p_.scheduler, p_.logger);
+    engine_ = std::make_unique<Engine>(loop_, p_.clock, p_.scheduler, p_.logger);
     engine_->interpolate =
         settings_.settings().video.motionSmoothing && settings_.settings().video.graphics == "remastered";
     installHooks();
@@ -101,6 +138,45 @@ void Boot::afterGameData() {
   });
 }
 
+void Boot::startGame() {
+  // Step 9: the scenes that exist, then placeholders for the other ids up to SCOREBOARD.
+  game::registerIntroAndCredits(loop_.scenes);
+  game::registerPlaceholders(loop_.scenes);
+  // Step 10: the intro, unless the start line names another scene (fights, training and mod tests
+  // start in scenes that arrive with their issues: they fall back to the menu).
+  int first = loop_.scenes.has(game::INTRO) ? int(game::INTRO) : int(game::MENU);
+  if (params_.scene) first = *params_.scene;
+  if (params_.fight) first = game::kFirstArena + *params_.fight;
+  const uint32_t seed = params_.seed ? *params_.seed : uint32_t(uint64_t(p_.clock.nowMs()) & 0xFFFFFFFFu);
+  loop_.gs = std::make_unique<game::GameState>(
+      game::GameContext{settings_.settings(), loop_.scenes, loop_.drawList, loop_.vga, loop_.input, p_.logger, nullptr, seed},
+      game::MENU);
+  auto& gs = *loop_.gs;
+  gs.warpSpeed = params_.warp;
+  gs.onQuit = [this] {
+    // The desktop window closes, ending the process; elsewhere the game goes back to the menu.
+    if (desktop_.desktop && !desktop_.framed) p_.page.close();
+    else if (loop_.gs) loop_.gs->nextId = game::MENU;
+  };
+  // Step 11: the scene-change hook.
+  gs.onSceneChange = [this](int) {
+    if (loop_.renderer) loop_.renderer->resetAtlas();
+    if (state_ == State::RUNNING) probe();  // the boot's last step reports the first scene
+  };
+  if (first != game::MENU) {
+    gs.swapScene(first);
+    gs.thisWaitTicks = settings_.settings().video.crossfade && !game::isArena(gs.thisId) ? game::kFadeTicks : 0;
+  }
+  loop_.vga.render();
+}
+
+void Boot::pointer(const platform::PointerEvent& e) {
+  if (!loop_.gs) return;
+  double x = e.x, y = e.y;
+  if (loop_.renderer) render::canvasToNative(loop_.renderer->viewport(), e.x, e.y, x, y);
+  loop_.gs->pointer(x, y, e.kind, false);
+}
+
 void Boot::installHooks() {
   // Hooks whose pages do not exist yet say so when called.
   const std::pair<std::function<void()> AppHooks::*, const char*> pending[] = {
@@ -118,9 +194,9 @@ void Boot::installHooks() {
   app_.getGraphicsMode = [this] { return settings_.settings().video.graphics; };
   app_.toggleFullscreen = [this] { toggleFullscreen(); };
   app_.quit = [this] {
-    // The desktop window closes (ending the process); a browser page goes to the main menu, which
-    // comes with the scene framework.
+    // The desktop window closes (ending the process); a browser page goes to the main menu.
     if (desktop_.desktop && !desktop_.framed) p_.page.close();
+    else if (loop_.gs) loop_.gs->setNext(game::MENU);
   };
   app_.settingsChanged = [this] {
     settings_.save();
@@ -133,13 +209,27 @@ void Boot::installHooks() {
 }
 
 void Boot::installPageHandlers() {
-  p_.page.onKey([this](const platform::KeyEvent& e) { return globalKey(e); });
+  p_.page.onKey([this](const platform::KeyEvent& e) {
+    // Key releases always reach the held set, so that a key released during a global action is not
+    // left held.
+    if (!e.down) loop_.input.key(e.code, false);
+    if (globalKey(e)) return true;
+    if (e.down) loop_.input.key(e.code, true);
+    return loop_.gs && loop_.gs->keyEvent(e.code, e.down);
+  });
   p_.page.onFocus([this](bool focused) {
-    if (!focused && !params_.nopause) p_.logger.info("[engine] focus lost");
+    if (focused) return;
+    loop_.input.keys.clear();  // key releases outside the window never arrive
+    if (params_.nopause) return;
+    p_.logger.info("[engine] focus lost");
+    if (loop_.gs) loop_.gs->focusLost();
   });
   p_.page.onVisibility([this](bool hidden) {
-    if (hidden && !params_.nopause) p_.logger.info("[engine] page hidden");
+    if (!hidden || params_.nopause) return;
+    p_.logger.info("[engine] page hidden");
+    if (loop_.gs) loop_.gs->focusLost();
   });
+  p_.page.onPointer([this](const platform::PointerEvent& e) { pointer(e); });
   p_.page.onStorage([this](const std::string& key, std::optional<std::string> value) {
     if (key == kSettingsKey && settings_.mergeFromOtherWindow(value)) app_.settingsChanged();
   });
@@ -188,10 +278,10 @@ void Boot::setGraphicsMode(const std::string& mode) {
 std::string Boot::probeLine() const {
   nlohmann::json j = {
       {"boot", step_},
-      {"scene", game_.sceneName()},
-      {"standIn", true},
-      {"staticTicks", game_.staticTicks},
-      {"dynamicTicks", game_.dynamicTicks},
+      {"scene", loop_.sceneName()},
+      {"standIn", false},
+      {"staticTicks", loop_.staticTicks},
+      {"dynamicTicks", loop_.dynamicTicks},
       {"ticks", engine_ ? engine_->ticks : 0},
       {"frames", engine_ ? engine_->frames : 0},
       {"errors", engine_ ? engine_->errors : 0},
@@ -200,8 +290,12 @@ std::string Boot::probeLine() const {
       {"desktop", desktop_.desktop},
       {"t", p_.clock.nowMs()},
   };
-  if (game_.seed) j["seed"] = *game_.seed;
-  if (game_.warpSpeed) j["warp"] = true;
+  if (loop_.gs) {
+    j["sceneSerial"] = loop_.gs->sceneSerial;
+    j["renderer"] = loop_.renderer ? "classic" : "none";
+  }
+  if (params_.seed) j["seed"] = *params_.seed;
+  if (params_.warp) j["warp"] = true;
   return "[probe] " + j.dump();
 }
 

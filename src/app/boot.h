@@ -11,6 +11,8 @@
 #include "app/game_data_startup.h"
 #include "app/launch_params.h"
 #include "app/settings.h"
+#include "game/game_state.h"
+#include "game/small_scenes.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/fetcher.h"
@@ -21,6 +23,7 @@
 #include "platform/kv_store.h"
 #include "platform/log.h"
 #include "platform/page.h"
+#include "render/gl/classic_gl.h"
 
 namespace icx {
 
@@ -33,19 +36,28 @@ struct AppHooks {
       showRecords, showWorkshop, showTournaments, showCredits, showMods, showLan, showLanguage, settingsChanged;
 };
 
-// Stand-in for the game state until the scene framework exists: it counts ticks and frames and
-// says what it is. Outside fights the dynamic tick is 10 ms.
-class StandInGame : public EngineCallbacks {
+// What the main loop drives: the game state, the draw list and palette state it fills, and the
+// classic renderer that draws them (none when the page has no canvas, as in native tests).
+class GameLoop : public EngineCallbacks {
  public:
-  void staticTick() override { ++staticTicks; }
-  void dynamicTick() override { ++dynamicTicks; }
-  double msPerDyntick() override { return 10; }
-  void renderFrame(double, double) override { ++frames; }
+  void staticTick() override;
+  void dynamicTick() override;
+  bool dynamicTickReady() override { return gs ? gs->dynamicTickReady() : true; }
+  double msPerDyntick() override { return gs ? gs->msPerDyntick() : 10; }
+  void paletteTransform() override;
+  void renderFrame(double interpolation, double alpha) override;
 
-  std::string sceneName() const { return "STAND-IN"; }
+  std::string sceneName() const { return gs ? game::sceneName(gs->thisId) : "NONE"; }
+
+  game::SceneRegistry scenes;
+  render::DrawList drawList;
+  render::VgaState vga;
+  game::HeldInputs input;
+  std::unique_ptr<game::GameState> gs;
+  std::unique_ptr<render::ClassicGl> renderer;  // null: nothing is drawn
+  std::function<std::pair<int, int>()> canvasSize;
+  std::function<render::ClassicOptions()> options;
   std::uint64_t staticTicks = 0, dynamicTicks = 0, frames = 0;
-  bool warpSpeed = false;
-  std::optional<std::uint32_t> seed;
 };
 
 // The boot screen's steps with their texts and percentages.
@@ -91,7 +103,9 @@ class Boot {
   std::string probeLine() const;
 
   Engine* engine() { return engine_.get(); }
-  StandInGame& game() { return game_; }
+  GameLoop& loop() { return loop_; }
+  // The running game state, or null before step 10.
+  game::GameState* game() { return loop_.gs.get(); }
   SettingsStore& settings() { return settings_; }
   AppHooks& app() { return app_; }
   const LaunchParams& params() const { return params_; }
@@ -112,19 +126,21 @@ class Boot {
   void toggleFullscreen();
   void setGraphicsMode(const std::string& mode);
   void probe();
+  // Steps 9 and 10: the scenes and the game state in its first scene.
+  void startGame();
+  void pointer(const platform::PointerEvent& e);
 
   Platform p_;
   SettingsStore settings_;
   LaunchParams params_;
   platform::DesktopInfo desktop_;
-  StandInGame game_;
+  GameLoop loop_;
   std::unique_ptr<platform::GameDataStore> gameData_;
   std::unique_ptr<GameDataStartup> gameDataStartup_;
   std::unique_ptr<Engine> engine_;
   AppHooks app_;
   State state_ = State::LOADING;
   std::string step_ = "START";
-  std::string lastProbedScene_;
 };
 
 }  // namespace icx

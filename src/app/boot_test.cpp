@@ -4,12 +4,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/bk.h"
+#include "formats/testing/game_fixtures.h"
+
 namespace icx {
 namespace {
 
 const char* const kRequired[] = {"FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT", "ENGLISH.DAT"};
 
 formats::Bytes bytesOf(std::string_view s) { return formats::Bytes(s.begin(), s.end()); }
+
+// Scene files the game state can open: the menu's, and the intro with its animation 25.
+formats::Bytes mainBk() { return formats::writeBk(formats::testing::sampleBk(1, {}, 1, 3)); }
+formats::Bytes introBk() { return formats::writeBk(formats::testing::sampleBk(2, {25}, 1, 4)); }
+formats::Bytes creditsBk() { return formats::writeBk(formats::testing::sampleBk(3, {20}, 1, 5)); }
+formats::Bytes fileBytes(const std::string& name) {
+  if (name == "MAIN.BK") return mainBk();
+  if (name == "INTRO.BK") return introBk();
+  if (name == "CREDITS.BK") return creditsBk();
+  return bytesOf("built-in " + name);
+}
 
 // The whole platform in memory; frames are fired by hand.
 struct World {
@@ -24,16 +38,23 @@ struct World {
   platform::ManualImportPanel panel;
 
   // A built-in set with the required files, unless a test takes it away.
-  World() {
-    formats::gameData().clear();
+  explicit World(std::vector<std::string> extra = {"INTRO.BK", "CREDITS.BK"}) {
+    clearFiles();
     nlohmann::json list = nlohmann::json::array();
-    for (const char* n : kRequired) {
-      fetcher.serve(std::string("gamedata/") + n, bytesOf(std::string("built-in ") + n));
-      list.push_back({{"name", n}, {"size", 10}});
+    std::vector<std::string> names(std::begin(kRequired), std::end(kRequired));
+    names.insert(names.end(), extra.begin(), extra.end());
+    for (const auto& n : names) {
+      formats::Bytes b = fileBytes(n);
+      list.push_back({{"name", n}, {"size", b.size()}});
+      fetcher.serve("gamedata/" + n, std::move(b));
     }
     fetcher.serveText("gamedata/manifest.json", nlohmann::json({{"files", list}}).dump());
   }
-  ~World() { formats::gameData().clear(); }
+  ~World() { clearFiles(); }
+  static void clearFiles() {
+    formats::gameData().clear();
+    for (const char* n : {"MAIN.BK", "INTRO.BK", "CREDITS.BK"}) formats::dropBkRaw(n);
+  }
 
   void settle() {
     while (fetcher.runPending() + database.runPending() > 0) {
@@ -75,15 +96,16 @@ TEST(Boot, RunsThroughItsStepsToARunningLoop) {
 
   w.runFor(1000);
   // 10 ms ticks outside fights: about 100 of each per second.
-  EXPECT_GE(b->game().staticTicks, 95u);
-  EXPECT_LE(b->game().staticTicks, 100u);
-  EXPECT_EQ(b->game().dynamicTicks, b->engine()->ticks);
+  EXPECT_GE(b->loop().staticTicks, 95u);
+  EXPECT_LE(b->loop().staticTicks, 100u);
+  EXPECT_EQ(b->loop().dynamicTicks, b->engine()->ticks);
+  EXPECT_EQ(b->game()->tick, int64_t(b->engine()->ticks));
   EXPECT_GE(b->engine()->frames, 60u);
 
   auto probes = w.probes();
   ASSERT_FALSE(probes.empty());
   EXPECT_EQ(probes.front()["boot"], "RUNNING");
-  EXPECT_EQ(probes.front()["scene"], "STAND-IN");
+  EXPECT_EQ(probes.front()["scene"], "INTRO");
   // The once-a-second probe is the page's timer.
   ASSERT_EQ(w.page.timers.size(), 1u);
   EXPECT_EQ(w.page.timers[0].first, 1000);
@@ -101,14 +123,16 @@ TEST(Boot, WaitsBehindTheImportPanelWhenThereAreNoGameFiles) {
   ASSERT_TRUE(w.panel.shown);
 
   std::vector<platform::PickedFile> files;
-  for (const char* n : kRequired) files.push_back({n, n, bytesOf(std::string("own ") + n)});
+  formats::Bytes ownMain = formats::writeBk(formats::testing::sampleBk(9, {}, 1, 9));
+  for (const char* n : kRequired)
+    files.push_back({n, n, std::string(n) == "MAIN.BK" ? ownMain : bytesOf(std::string("own ") + n)});
   ASSERT_TRUE(w.panel.pick(files));
   w.settle();
   EXPECT_TRUE(w.panel.closed);
   EXPECT_FALSE(w.page.bootCovered);
   EXPECT_EQ(b->state(), Boot::State::RUNNING);
   auto main = formats::gameData().get("MAIN.BK");
-  EXPECT_EQ(std::string(main.begin(), main.end()), "own MAIN.BK");
+  EXPECT_EQ(formats::Bytes(main.begin(), main.end()), ownMain);
 }
 
 TEST(Boot, ImportParameterOpensThePanelDespiteTheBuiltInSet) {
@@ -217,13 +241,58 @@ TEST(Boot, AnotherWindowsSettingsAreMergedIntoTheLiveRecord) {
 TEST(Boot, UnusableLaunchParametersAreLoggedAndHooksWithoutAPageSaySo) {
   World w;
   auto b = w.boot("fight=abc&seed=12&warp");
-  EXPECT_EQ(b->game().seed, std::optional<std::uint32_t>(12));
-  EXPECT_TRUE(b->game().warpSpeed);
+  EXPECT_EQ(b->game()->rand.seed(), 12u);
+  EXPECT_TRUE(b->game()->warpSpeed);
   bool logged = false;
   for (const auto& e : w.logger.entries) logged |= e.text.find("launch parameter ignored: fight=abc") != std::string::npos;
   EXPECT_TRUE(logged);
   b->app().showReplays();
   EXPECT_NE(w.logger.entries.back().text.find("showReplays is not available"), std::string::npos);
+}
+
+TEST(Boot, TheIntroEndsInTheMenuAndAMissingSceneFileFallsBackToIt) {
+  {
+    World w;
+    auto b = w.boot("probe");
+    w.runFor(26000, 20);  // 2500 dynamic ticks of 10 ms, then the fade
+    EXPECT_EQ(b->game()->thisId, game::MENU);
+    EXPECT_EQ(w.probes().back()["scene"], "MENU");
+    EXPECT_EQ(b->engine()->errors, 0u);
+  }
+  World w(std::vector<std::string>{});  // no INTRO.BK
+  auto b = w.boot("probe");
+  EXPECT_EQ(b->state(), Boot::State::RUNNING);
+  EXPECT_EQ(b->game()->thisId, game::MENU);
+  bool logged = false;
+  for (const auto& e : w.logger.entries) logged |= e.text == "The INTRO scene could not open: Game file not loaded: INTRO.BK";
+  EXPECT_TRUE(logged);
+}
+
+TEST(Boot, KeysReachTheSceneAndTheCreditsQuitTheDesktopWindow) {
+  for (bool desktop : {false, true}) {
+    World w;
+    w.page.desktopInfo.desktop = desktop;
+    w.page.desktopInfo.window = desktop ? "main" : "";
+    auto b = w.boot("scene=credits");
+    EXPECT_EQ(b->game()->thisId, game::CREDITS);
+    w.runFor(400);  // past the 25 static ticks that ignore input
+    EXPECT_FALSE(w.page.emitKey({"Escape", "Escape"}));  // the scene reads it through the menu poll
+    w.runFor(600);
+    w.page.emitKey({"Escape", "Escape", false});
+    EXPECT_EQ(w.page.closed, desktop) << desktop;
+    // Where the window cannot close, quitting returns to the menu.
+    if (!desktop) {
+      EXPECT_EQ(b->game()->thisId, game::MENU);
+    }
+  }
+}
+
+TEST(Boot, NoWebGl2FailsTheBoot) {
+  World w;
+  w.page.graphics = platform::Graphics::UNAVAILABLE;
+  auto b = w.boot("");
+  EXPECT_EQ(b->state(), Boot::State::FAILED);
+  EXPECT_EQ(w.page.bootFailure, std::optional<std::string>("WebGL2 is not available"));
 }
 
 TEST(ScreenshotFileName, PadsEveryFieldButTheYear) {

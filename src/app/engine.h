@@ -6,6 +6,7 @@
 // `platform::FrameScheduler`.
 #include <cstdint>
 
+#include "game/tick_length.h"
 #include "platform/clock.h"
 #include "platform/frame_scheduler.h"
 #include "platform/log.h"
@@ -18,18 +19,6 @@ inline constexpr int kMaxTickPasses = 11;          // tick passes per advance (o
 inline constexpr double kIdleStepMs = 16;          // slice of an idle catch-up
 inline constexpr double kIdleCatchUpCapMs = 1000;  // most real time one idle call makes up for
 inline constexpr int kLoggedFrameErrors = 5;       // frame failures logged; later ones only counted
-
-// The game speed of the settings value gameplay.speed (0..10): value + 5.
-constexpr int gameSpeedFromSetting(int gameplaySpeed) { return gameplaySpeed + 5; }
-
-// The dynamic tick length of an arena at game speed `gameSpeed`: trunc(68 − speed / 15 × 60) ms
-// (48, 28 and 8 ms at game speeds 5, 10 and 15). A negative speed counts as 0 (68 ms, as
-// `setSpeed` keeps speeds ≥ 0); a speed so high that the formula gives less than 1 ms gives 1 ms.
-int arenaMsPerDyntick(int gameSpeed);
-
-// `msPerDyntick` of the game state without the replay's scaling: 10 ms outside arenas; in an arena 1 ms
-// at warp speed, else `arenaMsPerDyntick`.
-int msPerDyntick(bool inArena, int gameSpeed, bool warpSpeed);
 
 // What the loop requires of the game (what the loop requires of `GameState`) and of
 // the renderer callback assembled by the boot.

@@ -1,6 +1,6 @@
 #pragma once
 // The page the game runs in: its address, whether it runs in the desktop host, visibility, focus,
-// fullscreen, keys, storage changes made by other windows, a steady interval timer, and the boot
+// fullscreen, keys, the canvas and its pointer events, storage changes made by other windows, a steady interval timer, and the boot
 // screen. The web back-end wraps the document; `ManualPage` serves tests and native tools.
 #include <functional>
 #include <optional>
@@ -22,6 +22,19 @@ struct KeyEvent {
   bool down = true;
   bool repeat = false;
   bool alt = false, ctrl = false, shift = false, meta = false;
+};
+
+// What the canvas's graphics context turned out to be.
+enum class Graphics {
+  HEADLESS,     // no canvas (native tests and tools): the game runs and draws nothing
+  WEBGL2,       // a WebGL2 context is current for the game's drawing
+  UNAVAILABLE,  // there is a canvas but no WebGL2
+};
+
+// A pointer event on the canvas in device pixels: "move", "click", "rclick", "wheelUp", "wheelDown".
+struct PointerEvent {
+  double x = 0, y = 0;
+  std::string kind;
 };
 
 class Page {
@@ -47,6 +60,13 @@ class Page {
   // A timer every `ms` for the page's life, also while hidden.
   virtual void every(int ms, std::function<void(double nowMs)> fn) = 0;
 
+  // Creates the canvas's context: WebGL2 without antialiasing, alpha, depth and stencil, not
+  // preserving the drawing buffer, preferring high performance.
+  virtual Graphics createGraphics() = 0;
+  // The canvas in device pixels, first resized to its displayed size × the pixel ratio (at least 1 × 1).
+  virtual std::pair<int, int> canvasSize() = 0;
+  virtual void onPointer(std::function<void(const PointerEvent&)> fn) = 0;
+
   // The boot screen: a status text and a bar from 0 to 100 %; the error state; hiding it.
   virtual void bootProgress(const std::string& status, int percent) = 0;
   virtual void bootError(const std::string& message) = 0;
@@ -67,6 +87,8 @@ class ManualPage : public Page {
   std::optional<std::string> bootFailure;
   bool bootHidden = false, bootCovered = false;
   std::vector<std::pair<int, std::function<void(double)>>> timers;
+  Graphics graphics = Graphics::HEADLESS;
+  int canvasWidth = 1280, canvasHeight = 800;
 
   std::string query() override { return queryText; }
   DesktopInfo desktop() override { return desktopInfo; }
@@ -82,6 +104,9 @@ class ManualPage : public Page {
     storage_.push_back(std::move(fn));
   }
   void every(int ms, std::function<void(double)> fn) override { timers.emplace_back(ms, std::move(fn)); }
+  Graphics createGraphics() override { return graphics; }
+  std::pair<int, int> canvasSize() override { return {canvasWidth, canvasHeight}; }
+  void onPointer(std::function<void(const PointerEvent&)> fn) override { pointer_.push_back(std::move(fn)); }
   void bootProgress(const std::string& status, int percent) override {
     bootStatus = status;
     bootPercent = percent;
@@ -104,6 +129,9 @@ class ManualPage : public Page {
     }
     return false;
   }
+  void emitPointer(const PointerEvent& e) {
+    for (auto& fn : pointer_) fn(e);
+  }
   void emitStorage(const std::string& key, std::optional<std::string> value) {
     for (auto& fn : storage_) fn(key, value);
   }
@@ -111,6 +139,7 @@ class ManualPage : public Page {
  private:
   std::vector<std::function<void(bool)>> visibility_, focus_;
   std::vector<KeyHandler> keys_;
+  std::vector<std::function<void(const PointerEvent&)>> pointer_;
   std::vector<std::function<void(const std::string&, std::optional<std::string>)>> storage_;
 };
 

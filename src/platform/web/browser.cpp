@@ -465,6 +465,31 @@ EM_JS(void, icx_page_boot, (int what, const char* text, int percent), {
   }
 });
 
+// The canvas: kept at its displayed size × the device pixel ratio; pointer events in device pixels.
+EM_JS(void, icx_canvas_size, (int* size), {
+  var c = document.getElementById("canvas");
+  if (!c) { HEAP32[size >> 2] = 1; HEAP32[(size >> 2) + 1] = 1; return; }
+  var dpr = window.devicePixelRatio || 1;
+  var w = Math.max(1, Math.round(c.clientWidth * dpr)), h = Math.max(1, Math.round(c.clientHeight * dpr));
+  if (c.width != w) c.width = w;
+  if (c.height != h) c.height = h;
+  HEAP32[size >> 2] = w;
+  HEAP32[(size >> 2) + 1] = h;
+});
+
+EM_JS(void, icx_canvas_listen, (), {
+  var c = document.getElementById("canvas");
+  if (!c) return;
+  function send(e, kind) {
+    var dpr = window.devicePixelRatio || 1, r = c.getBoundingClientRect();
+    _icx_web_pointer((e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr, kind);
+  }
+  c.addEventListener("mousemove", function (e) { send(e, 0); });
+  c.addEventListener("click", function (e) { send(e, 1); });
+  c.addEventListener("contextmenu", function (e) { e.preventDefault(); send(e, 2); });
+  c.addEventListener("wheel", function (e) { send(e, e.deltaY < 0 ? 3 : 4); }, {passive: true});
+});
+
 namespace {
 
 class BrowserPage;
@@ -506,6 +531,28 @@ class BrowserPage : public Page {
     timers.push_back(std::move(fn));
     icx_page_every(id, ms);
   }
+  Graphics createGraphics() override {
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    a.alpha = EM_FALSE;
+    a.depth = EM_FALSE;
+    a.stencil = EM_FALSE;
+    a.antialias = EM_FALSE;
+    a.preserveDrawingBuffer = EM_FALSE;
+    a.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    a.majorVersion = 2;
+    a.minorVersion = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context("#canvas", &a);
+    if (ctx <= 0 || emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) return Graphics::UNAVAILABLE;
+    icx_canvas_listen();
+    return Graphics::WEBGL2;
+  }
+  std::pair<int, int> canvasSize() override {
+    int size[2] = {1, 1};
+    icx_canvas_size(size);
+    return {size[0], size[1]};
+  }
+  void onPointer(std::function<void(const PointerEvent&)> fn) override { pointer.push_back(std::move(fn)); }
   void bootProgress(const std::string& status, int percent) override { icx_page_boot(0, status.c_str(), percent); }
   void bootError(const std::string& message) override { icx_page_boot(1, message.c_str(), 0); }
   void hideBoot() override { icx_page_boot(2, "", 0); }
@@ -513,6 +560,7 @@ class BrowserPage : public Page {
 
   std::vector<std::function<void(bool)>> visibility, focus;
   std::vector<KeyHandler> keys;
+  std::vector<std::function<void(const PointerEvent&)>> pointer;
   std::vector<std::function<void(const std::string&, std::optional<std::string>)>> storage;
   std::vector<std::function<void(double)>> timers;
 
@@ -534,6 +582,14 @@ std::unique_ptr<Page> makeBrowserPage() { return std::make_unique<BrowserPage>()
 
 // Answers from the page's scripts. Every string and buffer was allocated for us; we free it.
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void icx_web_pointer(double x, double y, int kind) {
+  using namespace icx::platform;
+  static const char* const kinds[] = {"move", "click", "rclick", "wheelUp", "wheelDown"};
+  if (!thePage || kind < 0 || kind > 4) return;
+  PointerEvent e{x, y, kinds[kind]};
+  for (auto& fn : thePage->pointer) fn(e);
+}
 
 EMSCRIPTEN_KEEPALIVE void icx_web_db_result(int request, char* error, char* header, uint8_t* data, int length) {
   using namespace icx::platform;

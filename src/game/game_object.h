@@ -1,0 +1,54 @@
+#pragma once
+// What the game state needs of a live object. The fight engine's animated objects and robots
+// implement it; `AnimObject` plays scene animations.
+#include <cstdint>
+#include <functional>
+
+#include "render/draw_list.h"
+#include "render/vga_state.h"
+
+namespace icx::game {
+
+class GameObject {
+ public:
+  GameObject();
+  virtual ~GameObject() = default;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  int id() const { return id_; }
+  int group = 0;
+  uint32_t layers = 0;  // bit mask; bit 32 marks projectiles
+  bool hudLayer = false;
+
+  virtual int animationId() const { return -1; }
+  virtual double px() const { return 0; }
+  // Robots: health left, and whether they draw in front of the other one.
+  virtual double health() const { return 0; }
+  virtual bool inFront() const { return false; }
+
+  virtual void staticTick() {}
+  virtual void snapshotPosition() {}
+  virtual void dynamicTickAdvance() {}
+  virtual void move() {}
+  virtual void collide(GameObject& /*other*/) {}
+  virtual void dynamicTickApply() {}
+  virtual bool isFinished() const { return false; }
+  // Releases what the object holds; called once when it leaves the game.
+  virtual void free() {}
+  virtual void paletteTransformRegister(render::VgaState&) {}
+  virtual void render(render::DrawList&) {}
+  virtual void renderShadow(render::DrawList&) {}
+
+  // Requests the object makes of the game: spawn (animation id, x, y, x velocity, y velocity, flags)
+  // and destroy (an animation id).
+  std::function<void(GameObject& parent, int anim, double x, double y, double vx, double vy, int flags)> spawnHook;
+  std::function<void(int anim)> destroyHook;
+
+  bool alive = true;  // false once removed (it may still be in a loop's snapshot)
+
+ private:
+  int id_;
+};
+
+}  // namespace icx::game

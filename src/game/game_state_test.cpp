@@ -1,0 +1,481 @@
+// The game state: scene switching with its fades, ticks, objects, drawing order and input.
+#include "game/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formats/game_files.h"
+#include "formats/testing/game_fixtures.h"
+#include "game/anim_object.h"
+#include "game/small_scenes.h"
+
+namespace icx::game {
+namespace {
+
+namespace fx = formats::testing;
+
+void registerBk(const std::string& name, std::vector<int> slots, uint32_t seed,
+                std::map<int, std::string> strings = {}) {
+  formats::BkRaw bk = fx::sampleBk(seed, slots, 1, seed);
+  for (const auto& [id, text] : strings) bk.anims[size_t(id)]->animation.animString = text;
+  formats::gameData().registerFile(name, formats::writeBk(bk));
+  formats::dropBkRaw(name);
+}
+
+// A scene that records what the game state asks of it.
+class ProbeScene : public Scene {
+ public:
+  ProbeScene(GameState& g, int id) : Scene(g, id) {}
+  void dynamicTick(bool paused) override { (paused ? pausedTicks : ticks)++; }
+  void inputPoll() override {
+    ++polls;
+    for (const auto& e : gs.menuPoll()) events.push_back(e.action);
+  }
+  void render(render::DrawList& dl) override { dl.draw(&mark, 1, 1); }
+  void renderOverlay(render::DrawList& dl) override { dl.draw(&mark, 2, 2); }
+  int ticks = 0, pausedTicks = 0, polls = 0;
+  std::vector<uint32_t> events;
+  formats::Surface mark{2, 2, 7};
+};
+
+// An object that records its calls into a shared log.
+class LogObject : public GameObject {
+ public:
+  LogObject(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+  ~LogObject() override { log.push_back(name + ".destroyed"); }
+  void dynamicTickAdvance() override {
+    log.push_back(name + ".advance");
+    if (onAdvance) onAdvance();
+  }
+  void collide(GameObject& other) override { log.push_back(name + ">" + static_cast<LogObject&>(other).name); }
+  void free() override { log.push_back(name + ".free"); }
+  bool isFinished() const override { return finished; }
+  int animationId() const override { return anim; }
+  double health() const override { return hp; }
+  bool inFront() const override { return front; }
+  void render(render::DrawList& dl) override { dl.draw(&pic, 0, 0); }
+  void renderShadow(render::DrawList& dl) override {
+    if (shadow) dl.drawRemap(&pic, 0, 0, -1, 1, formats::kDrawShadow);
+  }
+  std::string name;
+  std::vector<std::string>& log;
+  std::function<void()> onAdvance;
+  bool finished = false, front = false, shadow = false;
+  int anim = -1;
+  double hp = 0;
+  formats::Surface pic{1, 1, 9};
+};
+
+class GameStateTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    registerBk("MAIN.BK", {}, 3);
+    registerBk("VS.BK", {}, 4);
+    registerBk("MELEE.BK", {}, 5);
+    registerBk("ARENA0.BK", {}, 6);
+    registerBk("INTRO.BK", {3, kIntroAnimation}, 7);
+    registerBk("CREDITS.BK", {kCreditsAnimation}, 8);
+    // A film: fade in while standing, slide 20 pixels right, then start animation 3 beside it.
+    registerBk("END1.BK", {3, 30}, 9, {{30, "x=0bs0bf250A10-x=20A10-m3mx5A5-"}, {3, "A50-"}});
+  }
+
+  void SetUp() override {
+    registerPlaceholders(registry);
+    registerIntroAndCredits(registry);
+    for (int id : {VS, MELEE, ARENA0})
+      registry.registerScene(id, [id](GameState& g) { return std::make_unique<ProbeScene>(g, id); });
+  }
+
+  GameState& make(int start = MENU) {
+    gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, nullptr, 1}, start);
+    return *gs;
+  }
+  ProbeScene& probe() { return *static_cast<ProbeScene*>(gs->scene()); }
+  void statics(int n) {
+    for (int i = 0; i < n; ++i) gs->staticTick();
+  }
+  void dynamics(int n) {
+    for (int i = 0; i < n; ++i) gs->dynamicTick();
+  }
+  // Static ticks until the scene on screen changes (at most `limit`).
+  int ticksUntilSwap(int limit = 100) {
+    int serial = gs->sceneSerial;
+    for (int i = 1; i <= limit; ++i) {
+      gs->staticTick();
+      if (gs->sceneSerial != serial) return i;
+    }
+    return -1;
+  }
+
+  Settings settings;
+  SceneRegistry registry;
+  render::DrawList dl;
+  render::VgaState vga;
+  HeldInputs held;
+  platform::MemoryLogger logger;
+  std::vector<std::string> log;  // objects write into it until the game state is gone
+  std::unique_ptr<GameState> gs;
+};
+
+TEST_F(GameStateTest, CrossfadeSwapsAfter29TicksAndFadesInOver30) {
+  make(VS);
+  gs->setNext(MELEE);
+  gs->setNext(MENU);  // ignored: the first target wins
+  EXPECT_EQ(gs->nextId, MELEE);
+  std::vector<double> fades;
+  int serial = gs->sceneSerial, swappedAt = -1;
+  for (int i = 1; i <= 29 && swappedAt < 0; ++i) {
+    gs->staticTick();
+    gs->paletteTransform();
+    vga.render();
+    fades.push_back(vga.fade);
+    if (gs->sceneSerial != serial) swappedAt = i;
+  }
+  EXPECT_EQ(swappedAt, 29);
+  EXPECT_EQ(gs->thisId, MELEE);
+  EXPECT_EQ(gs->thisWaitTicks, 30);
+  EXPECT_LT(fades.front(), 1.0);
+  EXPECT_GT(fades[0], fades[10]);  // darker as the fade-out goes on
+  int fadeIn = 0;
+  while (gs->thisWaitTicks > 0) {
+    gs->staticTick();
+    ++fadeIn;
+  }
+  EXPECT_EQ(fadeIn, 30);
+  gs->paletteTransform();
+  vga.render();
+  EXPECT_EQ(vga.fade, 1.0);
+  EXPECT_EQ(vga.current, vga.base);
+}
+
+TEST_F(GameStateTest, WithoutCrossfadeOrWhenLeavingAnArenaTheSwapIsImmediate) {
+  settings.video.crossfade = false;
+  make(VS);
+  gs->setNext(MELEE);
+  EXPECT_EQ(ticksUntilSwap(), 1);
+  EXPECT_EQ(gs->thisWaitTicks, 0);
+
+  settings.video.crossfade = true;
+  make(VS);
+  gs->setNext(ARENA0);
+  EXPECT_EQ(ticksUntilSwap(), 29);
+  EXPECT_EQ(gs->thisWaitTicks, 0);  // arriving in an arena: no fade-in
+  gs->setNext(VS);
+  EXPECT_EQ(ticksUntilSwap(), 1);  // leaving an arena: at once
+  EXPECT_EQ(gs->thisWaitTicks, 30);
+}
+
+TEST_F(GameStateTest, AFailingSceneFallsBackToTheMenu) {
+  make(VS);
+  gs->setNext(ARENA1);  // no factory
+  ticksUntilSwap();
+  EXPECT_EQ(gs->thisId, MENU);
+  EXPECT_EQ(gs->nextId, MENU);
+  ASSERT_FALSE(logger.entries.empty());
+  EXPECT_EQ(logger.entries.back().text, "The ARENA1 scene could not open: Scene ARENA1 is not implemented");
+
+  registry.registerScene(END, [](GameState& g) { return std::make_unique<ProbeScene>(g, END); });  // no END.BK
+  gs->setNext(END);
+  ticksUntilSwap();
+  EXPECT_EQ(gs->thisId, MENU);
+  EXPECT_EQ(logger.entries.back().text, "The END scene could not open: Game file not loaded: END.BK");
+
+  registry.registerScene(MENU, [](GameState& g) { return std::make_unique<ProbeScene>(g, END); });
+  gs->swapScene(MELEE);
+  gs->setNext(VICTORY + 100);  // no factory, and the menu cannot open either
+  EXPECT_THROW(ticksUntilSwap(), std::exception);
+}
+
+TEST_F(GameStateTest, SwitchingToNoneCallsOnQuitOnce) {
+  make(VS);
+  int quits = 0;
+  gs->onQuit = [&] { ++quits; };
+  gs->setNext(NONE);
+  statics(40);
+  EXPECT_EQ(quits, 1);
+  EXPECT_FALSE(gs->run);
+  EXPECT_EQ(gs->thisId, VS);
+
+  make(VS);
+  gs->onQuit = [&] {
+    ++quits;
+    gs->nextId = MENU;  // quitting is not possible: back to the menu
+  };
+  gs->setNext(NONE);
+  statics(29);
+  EXPECT_EQ(quits, 2);
+  EXPECT_TRUE(gs->run);
+  statics(2);
+  EXPECT_EQ(gs->thisId, MENU);
+}
+
+TEST_F(GameStateTest, HitPauseHoldsTickAndSlowMotionRestoresTheFirstSpeed) {
+  make(ARENA0);
+  gs->hitPause();
+  EXPECT_EQ(gs->hitPauseTicks, 4);
+  dynamics(4);
+  EXPECT_EQ(gs->tick, 0);
+  EXPECT_EQ(gs->intTick, 4);
+  EXPECT_EQ(probe().ticks, 0);  // nothing else ran
+  dynamics(1);
+  EXPECT_EQ(gs->tick, 1);
+  EXPECT_EQ(gs->intTick, 5);
+
+  gs->speed = 10;
+  gs->slowdown(3, 4);
+  gs->slowdown(50, 1);  // ignored while one runs
+  EXPECT_EQ(gs->speed, 4);
+  EXPECT_EQ(gs->msPerDyntick(), 52);
+  dynamics(3);
+  EXPECT_EQ(gs->speed, 4);
+  dynamics(1);
+  EXPECT_EQ(gs->speed, 10);
+  EXPECT_EQ(gs->speedSlowdownTime, -1);
+  gs->slowdown(1, -5);
+  EXPECT_EQ(gs->speed, 0);
+}
+
+TEST_F(GameStateTest, PauseFreezesShakeAndTimerButTheSceneStillTicks) {
+  make(ARENA0);
+  int fired = 0;
+  gs->scene()->tickTimer.add(0, [&] { ++fired; });
+  gs->screenShakeHorizontal = 5;
+  gs->paused = true;
+  dynamics(3);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(gs->screenShakeHorizontal, 5);
+  EXPECT_EQ(probe().pausedTicks, 3);
+  EXPECT_EQ(gs->tick, 0);
+  gs->paused = false;
+  dynamics(1);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(gs->screenShakeHorizontal, 4);
+  EXPECT_NE(dl.targetMoveX, 0);  // trunc(sin(4) × 5 × 4 / 15) = −1
+  dynamics(4);
+  EXPECT_EQ(dl.targetMoveX, 0);
+}
+
+TEST_F(GameStateTest, CollisionPairsFollowLayersAndGroups) {
+  make(ARENA0);
+  struct Made {
+    const char* name;
+    int group;
+    uint32_t layers;
+  } made[] = {{"a", 0, 1}, {"b", 0, 1}, {"c", 2, 1}, {"d", 2, 1}, {"e", 1, 2}, {"f", 3, 2}, {"g", 0, 3}};
+  for (const auto& s : made) {
+    auto o = std::make_unique<LogObject>(s.name, log);
+    o->group = s.group;
+    o->layers = s.layers;
+    gs->addObject(std::move(o));
+  }
+  dynamics(1);
+  std::vector<std::string> pairs;
+  for (const auto& l : log)
+    if (l.find('>') != std::string::npos) pairs.push_back(l);
+  // Same group 0: none; groups differ: yes; both 2: yes; group 1 pairs with anything sharing a layer.
+  EXPECT_EQ(pairs, (std::vector<std::string>{"a>c", "a>d", "b>c", "b>d", "c>d", "c>g", "d>g", "e>f", "e>g", "f>g"}));
+}
+
+TEST_F(GameStateTest, ObjectsRemovedDuringATickAreFreedAfterIt) {
+  make(ARENA0);
+  auto a = std::make_unique<LogObject>("a", log);
+  auto b = std::make_unique<LogObject>("b", log);
+  auto f = std::make_unique<LogObject>("f", log);
+  f->finished = true;
+  LogObject* bp = b.get();
+  a->onAdvance = [&] {
+    gs->delObject(bp);
+    log.push_back("after delete");
+  };
+  gs->addObject(std::move(a));
+  gs->addObject(std::move(b));
+  gs->addObject(std::move(f));
+  dynamics(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"f.free", "a.advance", "b.free", "after delete", "f.destroyed",
+                                           "b.destroyed"}));
+  EXPECT_EQ(gs->objectCount(), 1);
+}
+
+TEST_F(GameStateTest, SingletonsAndLookups) {
+  make(ARENA0);
+  auto make1 = [&](int anim) {
+    auto o = std::make_unique<LogObject>("x", log);
+    o->anim = anim;
+    return o;
+  };
+  EXPECT_TRUE(gs->addObject(make1(4), 0, true));
+  EXPECT_FALSE(gs->addObject(make1(4), 0, true));
+  EXPECT_TRUE(gs->addObject(make1(4), 0, false));
+  EXPECT_TRUE(gs->addObject(make1(5), 0, true));
+  EXPECT_EQ(gs->objectCount(), 3);
+  EXPECT_EQ(gs->findObject(0), nullptr);
+  gs->delAnimation(4);
+  EXPECT_EQ(gs->objectCount(), 2);
+  EXPECT_TRUE(gs->addObject(make1(4), 0, true));  // the singleton left
+}
+
+TEST_F(GameStateTest, RenderOrderAndTags) {
+  make(ARENA0);
+  auto add = [&](const char* name, int layer, bool hud = false) {
+    auto o = std::make_unique<LogObject>(name, log);
+    o->hudLayer = hud;
+    o->shadow = true;
+    o->pic = formats::Surface(1, 1, uint8_t(name[0]));
+    LogObject* p = o.get();
+    gs->addObject(std::move(o), layer);
+    return p;
+  };
+  add("a", 0);
+  LogObject* r1 = add("r", 0);
+  add("h", 0, true);
+  add("m", 1);
+  LogObject* r2 = add("s", 2);
+  add("t", 2);
+  r2->front = true;
+  gs->players[0].harObjId = r1->id();
+  gs->players[1].harObjId = r2->id();
+  dl.begin();
+  gs->render();
+  std::vector<std::string> seen;
+  for (int i = 0; i < dl.count(); ++i) {
+    const auto& c = dl.cmd(i);
+    std::string what = c.surf->width == 320 ? "bg" : c.surf == &probe().mark ? "scene" : std::string(1, char(c.surf->pixels[0]));
+    if (c.mode == render::BlendMode::SHADOW) what += "-shadow";
+    seen.push_back(what + ":" + std::to_string(c.tag));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"bg:1", "scene:1", "a:0", "h:3", "a-shadow:0", "r-shadow:0", "h-shadow:0",
+                                            "m-shadow:0", "s-shadow:0", "t-shadow:0", "r:2", "m:2", "s:2", "t:2",
+                                            "scene:3"}));
+  EXPECT_EQ(dl.wideStyle, 1);
+  EXPECT_EQ(dl.framebufferOptions, 0);
+  EXPECT_EQ(dl.currentTag, 0);
+}
+
+TEST_F(GameStateTest, CreditsDrawWithThePlainPaletteAndEndTheGame) {
+  make(CREDITS);
+  int quits = 0;
+  gs->onQuit = [&] { ++quits; };
+  dl.begin();
+  gs->render();
+  EXPECT_EQ(dl.wideStyle, 2);
+  EXPECT_EQ(dl.framebufferOptions, render::kFramebufferPlainPalette);
+  EXPECT_EQ(gs->objectCount(), 1);  // only animation 20
+  dynamics(4501);
+  EXPECT_EQ(gs->nextId, CREDITS);
+  dynamics(1);
+  EXPECT_EQ(gs->nextId, NONE);
+  statics(30);
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(GameStateTest, IntroPlaysAnimation25OnLayer2AndLeavesForTheMenu) {
+  make(INTRO);
+  EXPECT_EQ(gs->objectCount(), 1);
+  dl.begin();
+  gs->render();
+  // Background plus the animation's sprite.
+  EXPECT_EQ(dl.count(), 2);
+  EXPECT_EQ(dl.cmd(1).tag, render::TAG_ROBOTS);
+  dynamics(2501);
+  EXPECT_EQ(gs->nextId, INTRO);
+  dynamics(1);
+  EXPECT_EQ(gs->nextId, MENU);
+  statics(29);
+  EXPECT_EQ(gs->thisId, MENU);
+
+  // A key leaves early, but not during the first 25 static ticks.
+  make(INTRO);
+  held.key("Escape", true);
+  statics(24);
+  dynamics(1);
+  EXPECT_EQ(gs->nextId, INTRO);
+  statics(1);
+  dynamics(1);
+  EXPECT_EQ(gs->nextId, MENU);
+  held.key("Escape", false);
+}
+
+// The scene with animation 30 started (layer 2), for the film tags.
+class FilmScene : public Scene {
+ public:
+  explicit FilmScene(GameState& g) : Scene(g, END1) {}
+  Startup startup(int animId) override { return {animId == 30, false}; }
+};
+
+TEST_F(GameStateTest, SceneFilmTagsMoveFadeAndSpawn) {
+  registry.registerScene(END1, [](GameState& g) { return std::make_unique<FilmScene>(g); });
+  make(END1);
+  auto* film = static_cast<AnimObject*>(gs->findObjects([](const GameObject& o) { return o.animationId() == 30; })[0]);
+  const double x0 = film->px();
+  dynamics(1);  // the first frame is entered
+  EXPECT_EQ(film->opacity(), 0);
+  dynamics(5);
+  EXPECT_EQ(film->opacity(), 125);
+  EXPECT_DOUBLE_EQ(film->px(), x0 + 2 * 6);  // sliding 20 pixels over the frame's 10 ticks
+  dynamics(4);
+  EXPECT_DOUBLE_EQ(film->px(), x0 + 20);
+  EXPECT_EQ(gs->objectCount(), 1);
+  dynamics(10);  // tick 19: still the second frame
+  EXPECT_EQ(gs->objectCount(), 1);
+  dynamics(1);  // tick 20: the third frame spawns animation 3 at the start point + mx
+  auto spawned = gs->findObjects([](const GameObject& o) { return o.animationId() == 3; });
+  ASSERT_EQ(spawned.size(), 1u);
+  const formats::SceneInfo* info = formats::sceneInfo(gs->scene()->bk, 3);
+  EXPECT_DOUBLE_EQ(spawned[0]->px(), std::trunc(x0 + 5) + info->ani.startX);
+  dynamics(6);  // the film runs out at tick 25 and is removed on the next tick
+  EXPECT_TRUE(gs->findObjects([](const GameObject& o) { return o.animationId() == 30; }).empty());  // finished
+}
+
+TEST_F(GameStateTest, MenuPollAndPointerClicks) {
+  make(VS);
+  statics(25);
+  held.key("Enter", true);
+  dynamics(2);
+  EXPECT_EQ(probe().events, (std::vector<uint32_t>{ACT_PUNCH, ACT_NONE}));
+  held.key("Enter", false);
+  // A tap between two polls still counts once.
+  probe().events.clear();
+  held.key("Escape", true);
+  held.key("Escape", false);
+  dynamics(2);
+  EXPECT_EQ(probe().events, (std::vector<uint32_t>{ACT_ESC}));
+  probe().events.clear();
+  gs->pointer(10, 10, "rclick");
+  dynamics(1);
+  EXPECT_EQ(probe().events, (std::vector<uint32_t>{ACT_ESC}));
+  probe().events.clear();
+  gs->pointer(10, 10, "click", /*menuFrameDrawn=*/true);  // a menu frame was drawn: no action
+  dynamics(1);
+  EXPECT_TRUE(probe().events.empty());
+}
+
+class FakeSound : public SoundSink {
+ public:
+  std::optional<Voice> play(int, const SoundOptions&) override { return Voice{7, 100}; }
+  void setPanning(int handle, int panning) override { pans.emplace_back(handle, panning); }
+  std::vector<std::pair<int, int>> pans;
+};
+
+TEST_F(GameStateTest, TrackedSoundsSweepTheirPanning) {
+  FakeSound sound;
+  gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, &sound, 1}, VS);
+  gs->playSound(300);  // out of range
+  gs->playSound(-1);
+  EXPECT_TRUE(gs->tracker.empty());
+  gs->playSound(12, SoundOptions{-100, 100, true, 0, 1});
+  ASSERT_EQ(gs->tracker.size(), 1u);
+  gs->trackerTick(25);
+  gs->trackerTick(25);
+  EXPECT_EQ(sound.pans, (std::vector<std::pair<int, int>>{{7, -50}, {7, 0}}));
+  gs->trackerTick(50);
+  EXPECT_TRUE(gs->tracker.empty());
+  gs->silent = true;
+  gs->playSound(12);
+  EXPECT_TRUE(gs->tracker.empty());
+}
+
+}  // namespace
+}  // namespace icx::game
