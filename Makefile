@@ -56,6 +56,9 @@ test: build asan fuzz
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
 bench: build
+	$(BUILD)/bin/bench_inflate
+	$(BUILD)/bin/bench_formats
+	$(BUILD)/bin/bench_classic
 	bash bench/host_startup.sh
 
 clean:
