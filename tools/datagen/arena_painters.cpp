@@ -339,7 +339,7 @@ AnimArt arcPainter(const SceneCtx& c, const AnimDesc& a) {
         for (int dy = -1; dy <= 1; ++dy) s.set(x, int(y) + dy - int(sag * 0.5), 0, dy == 0 ? 1.0 : 0.55 - bolt * 0.2);
       }
     }
-    out.sprites.push_back(art(s.toPixels({c.ramp("arc")}), -w / 2, -h / 2));
+    out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "cyan"))}), -w / 2, -h / 2));
   }
   return out;
 }
@@ -375,7 +375,7 @@ AnimArt showerPainter(const SceneCtx& c, const AnimDesc& a) {
       double x = paint::hash2(k, 0, 191) * w, y0 = std::fmod(paint::hash2(k, 1, 191) * h + f * h / double(frames), double(h));
       for (int d = 0; d < 5; ++d) s.set(int(x), int(y0) - d, 0, 1 - d * 0.2);
     }
-    out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "fire"))}), -w / 2, 0));
+    out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "red+fire"))}), -w / 2, 0));
   }
   return out;
 }
@@ -396,7 +396,7 @@ AnimArt globePainter(const SceneCtx& c, const AnimDesc& a) {
         if (v <= 0) continue;
         s.set(x, y, 0, std::min(1.0, v));
       }
-    out.sprites.push_back(art(s.toPixels({c.ramp("fire")}), -size / 2, -size / 2));
+    out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "red+fire"))}), -size / 2, -size / 2));
     for (int k = 0; k < 6; ++k) {
       double ang = k * det::kPi / 3;
       out.coords.push_back({int16_t(int(det::cos(ang) * (r - 2))), int16_t(int(det::sin(ang) * (r - 2))), 0, uint8_t(f)});
@@ -420,7 +420,7 @@ AnimArt flamesPainter(const SceneCtx& c, const AnimDesc& a) {
         if (v <= 0) continue;
         s.set(x, y, 0, std::min(1.0, 0.3 + v * 1.5));
       }
-    out.sprites.push_back(art(s.toPixels({c.ramp("fire")}), -w / 2, -h));
+    out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "red+fire"))}), -w / 2, -h));
   }
   return out;
 }
@@ -437,10 +437,10 @@ AnimArt gratingPainter(const SceneCtx& c, const AnimDesc&) {
         if (kind == 0 && hole < 1 && y > 3) continue;  // the broken middle
         if (!bar) continue;
         Rgb col = c.rgb("iron", 0.25 + 0.45 * (y < 4 ? 1.0 : 0.5) + 0.2 * paint::noise(x * 0.2, y * 0.3, 221));
-        if (kind == 2) col = paint::mix(col, c.rgb("ui-frost", 0.8), 0.7);
+        if (kind == 2) col = paint::mix(col, c.rgb("steel", 0.85), 0.7);
         img.set(x, y, col, 1);
       }
-    out.sprites.push_back(art(c.quantize(img, c.entries({"iron", "ui-frost"})), -136, 0));
+    out.sprites.push_back(art(c.quantize(img, c.entries({"iron", "steel"})), -136, 0));
   }
   return out;
 }
@@ -481,7 +481,7 @@ AnimArt aircraftPainter(const SceneCtx& c, const AnimDesc& a) {
       }
     // Exhaust flicker behind.
     for (int k = 0; k < 10; ++k) s.set(11 - k, int(cy) + (k % 2) * (f ? 1 : 0), 1, 1 - k * 0.09);
-    out.sprites.push_back(art(s.toPixels({c.ramp("metal"), c.ramp("fire")}), -(len + 12) / 2, -len / 4));
+    out.sprites.push_back(art(s.toPixels({c.ramp("metal"), c.ramp("red+fire")}), -(len + 12) / 2, -len / 4));
   }
   return out;
 }
@@ -518,7 +518,7 @@ AnimArt explosionPainter(const SceneCtx& c, const AnimDesc& a) {
         bool smoke = t > 0.6 && n < 0.45 + (t - 0.6);
         s.set(x, y, smoke ? 1 : 0, smoke ? 0.2 + 0.4 * n : std::min(1.0, v * 1.3 * (1.2 - t)));
       }
-    out.sprites.push_back(art(s.toPixels({c.ramp("fire"), c.ramp("grey")}), -w / 2, -h));
+    out.sprites.push_back(art(s.toPixels({c.ramp("red+fire"), c.ramp("grey")}), -w / 2, -h));
     if (t <= 0.7)
       for (int k = -2; k <= 2; ++k) out.coords.push_back({int16_t(k * w / 6), int16_t(-h / 2), 0, uint8_t(f)});
   }

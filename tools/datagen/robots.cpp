@@ -6,6 +6,7 @@
 #include "datagen.h"
 #include "formats/testing/fixtures.h"
 #include "robot_build.h"
+#include "scene_kit.h"
 
 namespace icx::datagen {
 
@@ -45,7 +46,8 @@ struct Rgb {
 };
 
 // Colours of a preview: the robot's three ramps chosen from ALTPALS.DAT, and the shared effect ramps
-// that every arena palette carries at 160 … 243 (eyes, vents, energy, blades, projectiles).
+// that every arena palette carries at 160 … 243 (eyes, vents, energy, blades, projectiles), taken
+// from the scenes' shared colours so the sheets show what a fight shows.
 formats::Palette previewPalette(const robot::RobotDesc& d) {
   formats::Palette p;
   const auto ramps = altPalettes()[0];
@@ -55,25 +57,9 @@ formats::Palette previewPalette(const robot::RobotDesc& d) {
       int src = band[b] * 16 + i;
       p.set(b * 16 + i, ramps.r(src), ramps.g(src), ramps.b(src));
     }
-  struct R {
-    const char* name;
-    uint32_t dark, light;
-  };
-  const R effects[] = {{"green", 0x0c3010, 0x9cff8c}, {"blue", 0x0c1448, 0x8cb4ff}, {"red", 0x400808, 0xff9070},
-                       {"purple", 0x300c40, 0xe09cff}, {"steel", 0x283038, 0xe8f0f8}, {"gold", 0x483008, 0xfff0a0},
-                       {"grey", 0x101010, 0xf0f0f0},   {"cyan", 0x083840, 0xb0ffff}, {"sand", 0x403018, 0xf8e0b0},
-                       {"fire", 0xa02000, 0xffe060}};
-  for (const auto& r : effects) {
-    int first = 0, count = 0;
-    robot::effectRamp(r.name, first, count);
-    for (int i = 0; i < count; ++i) {
-      auto mix = [&](int shift) {
-        int a = int(r.dark >> shift & 255), b = int(r.light >> shift & 255);
-        return uint8_t(a + (b - a) * i / (count - 1));
-      };
-      p.set(first + i, mix(16), mix(8), mix(0));
-    }
-  }
+  // The effect ramps exactly as the arenas carry them (the scenes' shared colours).
+  static const formats::Palette arena = buildPalettes(SceneDesc{}, interfaceDesc())[0];
+  for (int i = 160; i < 256; ++i) p.set(i, arena.r(i), arena.g(i), arena.b(i));
   return p;
 }
 

@@ -177,6 +177,16 @@ void parseStatement(SceneDesc& d, int& palette, const std::string& source, int l
     if (r.stops.empty()) p.fail("no colour given");
     if (kw == "colour" && r.stops.size() != 1) p.fail("one colour per entry");
     d.ramps.push_back(std::move(r));
+  } else if (kw == "role") {
+    // A name for entries whose colours another statement gives (a ramp or part of one).
+    RampDesc r;
+    r.palette = palette;
+    r.line = line;
+    r.start = int(p.number("a palette entry", 1, 255));
+    r.count = int(p.number("an entry count", 1, 255));
+    if (r.start + r.count > 256) p.fail("entries " + std::to_string(r.start) + " … " + std::to_string(r.start + r.count - 1) + " pass 255");
+    r.name = p.word("a name");
+    d.ramps.push_back(std::move(r));
   } else if (kw == "sound") {
     int entry = int(p.number("a sound table entry", 0, 29));
     d.sounds[size_t(entry)] = int(p.number("a sound value", 0, 255));

@@ -9,6 +9,7 @@
 //   palette 1                         the following colours go to palette 1 (a copy of palette 0)
 //   ramp 96 16 steel 101418 5a6878 c8d4e0    entries 96 … 111 through the colour stops
 //   colour 207 text fff0c8            one entry
+//   role 192 8 console                a name for entries that another ramp colours
 //   sound 14 10                       sound table entry 14 = 10 (1 + a SOUNDS.DAT slot)
 //   text caption "IN THE YEAR 3870"   a text for the painters
 //   anim 6 at 160 40 play "A4-B4-"    an animation; more on lines that start with a blank:
@@ -31,7 +32,7 @@ struct RampDesc {
   int start = 0;
   int count = 0;
   std::string name;
-  std::vector<paint::Rgb> stops;
+  std::vector<paint::Rgb> stops;  // empty for a role (the entry keeps its colour)
   int line = 0;
 };
 

@@ -63,8 +63,15 @@ Rgb SceneCtx::rgb(const std::string& name, double t) const {
 }
 
 paint::Ramp SceneCtx::ramp(const std::string& name) const {
-  const RampDesc& r = find(name);
-  return paint::rampOf(r.start, r.count);
+  // "red+fire": the entries of each ramp in turn (flames run from the red ramp into the fire).
+  paint::Ramp out;
+  for (size_t p = 0;;) {
+    size_t e = name.find('+', p);
+    const RampDesc& r = find(name.substr(p, e == std::string::npos ? std::string::npos : e - p));
+    for (int i : paint::rampOf(r.start, r.count)) out.push_back(i);
+    if (e == std::string::npos) return out;
+    p = e + 1;
+  }
 }
 
 int SceneCtx::entry(const std::string& name) const { return find(name).start; }
@@ -100,6 +107,7 @@ const SceneDesc& interfaceDesc() {
 std::vector<formats::Palette> buildPalettes(const SceneDesc& desc, const SceneDesc& iface) {
   std::vector<formats::Palette> pals(size_t(desc.paletteCount));
   auto apply = [&](formats::Palette& p, const RampDesc& r) {
+    if (r.stops.empty()) return;  // a role names an entry, the ramps colour it
     for (int i = 0; i < r.count; ++i) setExact(p, r.start + i, stopAt(r, r.count == 1 ? 0 : double(i) / (r.count - 1)));
   };
   for (const auto& r : iface.ramps) apply(pals[0], r);
@@ -134,7 +142,9 @@ formats::RemapTables buildRemaps(const formats::Palette& p) {
     }
     return best;
   };
-  auto shadeOf = [&](double l) { return ui::kShadeFirst + std::clamp(int(std::floor(l / 255 * (ui::kShadeCount - 1) + 0.5)), 0, ui::kShadeCount - 1); };
+  // Brightness 0 … 255 to one of `steps` shade entries; the menu shade keeps to the dark steps so
+  // the menu colours read over it.
+  auto shadeOf = [&](double l, int steps) { return ui::kShadeFirst + std::clamp(int(std::floor(l / 255 * (steps - 1) + 0.5)), 0, steps - 1); };
   const Rgb warm = paint::hex(0xffc878), cool = paint::hex(0x78c8ff), white = paint::hex(0xffffff);
   auto role = [&](int k, Rgb c) -> Rgb {
     double l = paint::luma(c);
@@ -181,7 +191,7 @@ formats::RemapTables buildRemaps(const formats::Palette& p) {
     for (int i = 1; i < 256; ++i) {
       if (k == 4 || k == 5) {
         double l = i < 96 ? (i % 16) * 17.0 : paint::luma(colourOf(p, i));
-        table[size_t(i)] = uint8_t(shadeOf(k == 4 ? l * 0.85 : l));
+        table[size_t(i)] = uint8_t(k == 4 ? shadeOf(l, ui::kMenuShadeSteps) : shadeOf(l, ui::kShadeCount));
         continue;
       }
       if (i < 96) {

@@ -25,8 +25,10 @@ struct AnimArt {
 
 // Palette entries with fixed roles, the same in every scene (content/scenes/interface.txt).
 namespace ui {
-inline constexpr int kShadeFirst = 168, kShadeCount = 8;  // the menu shade (remap table 4) lands here
-inline constexpr int kGreyFirst = 208, kGreyCount = 9;    // robots turned grey on the selection screen
+// The blue effect ramp doubles as the shade: remap table 4 (under menus) lands in its dark half,
+// the dark tint (table 5) anywhere in it; the tint reads table 4's step as the brightness behind.
+inline constexpr int kShadeFirst = 168, kShadeCount = 8, kMenuShadeSteps = 4;
+inline constexpr int kGreyFirst = 208, kGreyCount = 16;  // robots turned grey on the selection screen
 inline constexpr int kText = 207, kTextShadow = 202, kYellow = 248;
 }  // namespace ui
 
@@ -75,7 +77,7 @@ const Painters& allPainters();
 // hold the fixed menu colours; every colour exact in 6 bits).
 std::vector<formats::Palette> buildPalettes(const SceneDesc& desc, const SceneDesc& interface);
 // The 19 remap tables of a palette by role: 0 … 3 shadows from light to dark, 4 the menu shade
-// (into the shade ramp), 5 the dark tint (idempotent, so twelve rounds equal one), 6 … 9 warm light,
+// (into the dark half of the shade ramp), 5 the dark tint (idempotent, so twelve rounds equal one), 6 … 9 warm light,
 // 10 … 12 cool light, 13 red, 14 green, 15 grey, 16 sepia, 17 brighter, 18 a white flash.
 formats::RemapTables buildRemaps(const formats::Palette& p);
 

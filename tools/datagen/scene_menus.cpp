@@ -387,7 +387,7 @@ AnimArt weldSpark(const SceneCtx& c, const AnimDesc&) {
       double ang = -1.2 + k * 0.45 + f * 0.2, len = 4 + f * 4;
       for (double r = 2; r < len; r += 1) s.set(int(3 + det::cos(ang) * r), int(6 + det::sin(ang) * r), 0, 1 - r / 16);
     }
-    out.sprites.push_back(art(s.toPixels({c.ramp("fire")}), 0, -6));
+    out.sprites.push_back(art(s.toPixels({c.ramp("red+fire")}), 0, -6));
   }
   return out;
 }

@@ -71,7 +71,7 @@ AnimArt bannerPainter(const SceneCtx& ctx, const AnimDesc& a) {
   AnimArt out;
   std::string word = a.text("word");
   int scale = a.number("scale", 3), frames = a.number("frames", 4);
-  std::string ramp = a.text("ramp", "fire");
+  std::string ramp = a.text("ramp", "gold");
   Pixels plain = chromeText(ctx, word, scale, -1, ramp);
   out.sprites.push_back(art(plain, -plain.w / 2, -plain.h / 2));
   for (int i = 0; i < frames; ++i) {
@@ -85,7 +85,7 @@ AnimArt bannerPainter(const SceneCtx& ctx, const AnimDesc& a) {
 AnimArt digitsPainter(const SceneCtx& ctx, const AnimDesc& a) {
   AnimArt out;
   for (int k = 0; k < a.number("count", 7); ++k) {
-    Pixels px = chromeText(ctx, std::to_string(k + 1), a.number("scale", 3), -1, a.text("ramp", "fire"));
+    Pixels px = chromeText(ctx, std::to_string(k + 1), a.number("scale", 3), -1, a.text("ramp", "gold"));
     out.sprites.push_back(art(px, -px.w / 2, -px.h / 2));
   }
   return out;
@@ -130,7 +130,7 @@ AnimArt markerPainter(const SceneCtx& ctx, const AnimDesc& a) {
         if (gl > 0) gx /= gl, gy /= gl;
         s.set(x, y, lit ? 0 : 1, paint::bevelLight(d, gx, gy, size / 2.0, 0.6));
       }
-    out.sprites.push_back(art(s.toPixels({ctx.ramp("fire"), ctx.ramp("grey")}), -size / 2, -size / 2));
+    out.sprites.push_back(art(s.toPixels({ctx.ramp("red+fire"), ctx.ramp("grey")}), -size / 2, -size / 2));
   }
   return out;
 }
@@ -154,7 +154,7 @@ AnimArt flashPainter(const SceneCtx& ctx, const AnimDesc& a) {
         if (v <= 0) continue;
         s.set(x, y, 0, std::min(1.0, v * 1.8));
       }
-    Pixels px = s.toPixels({ctx.ramp(a.text("ramp", "arc"))});
+    Pixels px = s.toPixels({ctx.ramp(a.text("ramp", "cyan"))});
     out.sprites.push_back(art(px, side < 0 ? 0 : -w, -h / 2));
   }
   return out;
@@ -179,7 +179,7 @@ AnimArt burstPainter(const SceneCtx& ctx, const AnimDesc& a) {
       }
     }
     if (t < 0.6) s.ellipse(c, c, c * 0.25 * (1 - t), c * 0.25 * (1 - t), 0, 1);
-    out.sprites.push_back(art(s.toPixels({ctx.ramp(a.text("ramp", "fire"))}), -size / 2, -size / 2 - a.number("lift", 0)));
+    out.sprites.push_back(art(s.toPixels({ctx.ramp(a.text("ramp", "red+fire"))}), -size / 2, -size / 2 - a.number("lift", 0)));
   }
   return out;
 }

@@ -231,7 +231,7 @@ AnimArt fireworks(const SceneCtx& c, const AnimDesc& a) {
         s.set(x, y, 0, 1 - d * 0.25 - t * 0.3);
       }
     }
-    out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "fire"))}), -size / 2, -size / 2));
+    out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "red+fire"))}), -size / 2, -size / 2));
   }
   out.sprites.push_back(art(Pixels(1, 1)));  // the pause between bursts
   return out;

@@ -7,9 +7,11 @@
 
 #include "content.h"
 #include "datagen.h"
+#include "formats/af.h"
 #include "formats/anim_script.h"
 #include "formats/bk.h"
 #include "formats/testing/fixtures.h"
+#include "robot_model.h"
 #include "scene_desc.h"
 #include "scene_kit.h"
 
@@ -255,6 +257,82 @@ TEST(Scenes, ButtonsLeaveRoomForTheDisabledLook) {
       for (uint8_t v : pixelsOf(s)) ASSERT_TRUE(v == 0 || (v >= 48 && v <= 90)) << "animation " << id << " entry " << int(v);
 }
 
+// The robots draw eyes, vents, blades and shots in effect ramps at fixed entries, so every file on
+// whose screen a robot can stand (the arenas, the versus and winner screen, the selection screen
+// with its extra robots, the mechlab's turning model, the pages over the main screen with the
+// workshop's robot) carries those ramps in every palette: each in
+// its hue, rising in brightness, its top bright enough to glow. The interface's fixed entries sit
+// inside them and keep their looks: bevels, borders, inks over shadows, the menu shade.
+TEST(Scenes, ScreensWithRobotsCarryTheEffectRamps) {
+  struct Hue {
+    const char* name;
+    bool (*fits)(int r, int g, int b);
+  };
+  const Hue hues[] = {
+      {"green", [](int r, int g, int b) { return g > r + 20 && g > b + 10; }},
+      {"blue", [](int r, int g, int b) { return b > r + 30 && b > g + 10; }},
+      {"red", [](int r, int g, int b) { return r > g + 40 && r > b + 40; }},
+      {"purple", [](int r, int g, int b) { return r > g + 20 && b > g + 30; }},
+      {"steel", [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) <= 40 && b >= r; }},
+      {"gold", [](int r, int g, int b) { return r >= g && g > b + 20 && r > b + 60; }},
+      {"grey", [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) <= 12; }},
+      {"cyan", [](int r, int g, int b) { return g > r + 30 && b > r + 30; }},
+      {"sand", [](int r, int g, int b) { return r > g && g > b && r - b >= 30 && r - b <= 130; }},
+      {"fire", [](int r, int g, int b) { return r >= 240 && g > b; }},
+  };
+  auto luma = [](const formats::Palette& p, int i) { return (299 * p.r(i) + 587 * p.g(i) + 114 * p.b(i)) / 1000; };
+  const char* screens[] = {"ARENA0.BK", "ARENA1.BK", "ARENA2.BK", "ARENA3.BK", "ARENA4.BK", "VS.BK", "MELEE.BK", "MECHLAB.BK", "MAIN.BK"};
+  std::set<int> effectEntries;
+  for (const auto& hue : hues) {
+    int first = 0, count = 0;
+    ASSERT_TRUE(robot::effectRamp(hue.name, first, count)) << hue.name;
+    for (int i = first; i < first + count; ++i) effectEntries.insert(i);
+    for (const char* bk : screens)
+      for (size_t n = 0; n < scenes().raw.at(bk).palettes.size(); ++n) {
+        const auto& p = scenes().raw.at(bk).palettes[n];
+        std::string where = std::string(bk) + " palette " + std::to_string(n) + " " + hue.name;
+        for (int i = first + 1; i < first + count; ++i) EXPECT_GT(luma(p, i), luma(p, i - 1)) << where << " entry " << i;
+        for (int i = first + count / 2; i < first + count; ++i)
+          EXPECT_TRUE(hue.fits(p.r(i), p.g(i), p.b(i))) << where << " entry " << i << ": " << int(p.r(i)) << " " << int(p.g(i)) << " " << int(p.b(i));
+        int top = first + count - 1;
+        EXPECT_GE(luma(p, top), 130) << where;
+        EXPECT_GE(std::max({int(p.r(top)), int(p.g(top)), int(p.b(top))}), 220) << where;
+      }
+  }
+  // The interface's fixed entries on those screens: {lighter, darker} pairs of the same part.
+  const std::pair<int, int> lighter[] = {{183, 180}, {190, 185}, {226, 224}, {167, 163}, {165, 162}, {207, 202}, {215, 209}, {223, 217}};
+  for (const char* bk : screens) {
+    const auto& raw = scenes().raw.at(bk);
+    for (size_t n = 0; n < raw.palettes.size(); ++n) {
+      const auto& p = raw.palettes[n];
+      for (auto [hi, lo] : lighter) EXPECT_GT(luma(p, hi), luma(p, lo) + 30) << bk << " " << hi << " over " << lo;
+      EXPECT_LT(luma(p, 192), 30) << bk << ": 192 shadows texts";
+      // The menu shade keeps to the dark blues and follows the brightness beneath (the dark
+      // tint reads its step as the brightness behind).
+      const auto& shade = raw.remaps[n].tables[4];
+      for (int i = 96; i < 246; ++i) {
+        ASSERT_GE(shade[size_t(i)], ui::kShadeFirst) << bk << " entry " << i;
+        ASSERT_LT(shade[size_t(i)], ui::kShadeFirst + ui::kMenuShadeSteps) << bk << " entry " << i;
+        for (int j = 96; j < 246; ++j)
+          if (luma(p, j) > luma(p, i) + 64) {
+            ASSERT_GE(shade[size_t(j)], shade[size_t(i)]) << bk << " entries " << i << ", " << j;
+          }
+      }
+    }
+  }
+  // The robots draw only in their three colour bands and in those ramps.
+  static const auto robotFiles = robots();
+  for (const auto& f : robotFiles) {
+    auto af = formats::readAf(f.bytes);
+    std::set<int> used;
+    for (const auto& m : af.moves)
+      if (m)
+        for (const auto& s : m->animation.sprites)
+          for (uint8_t v : formats::decodeSpritePixels(s.bytes(), s.width, s.height)) used.insert(v);
+    for (int v : used) EXPECT_TRUE(v < 48 || effectEntries.count(v)) << f.name << " draws in entry " << v;
+  }
+}
+
 TEST(Scenes, MalformedDescriptionsNameTheLine) {
   struct Case {
     const char* text;
@@ -274,6 +352,7 @@ TEST(Scenes, MalformedDescriptionsNameTheLine) {
       {"bk A.BK\nsound 30 4\n", "t.txt line 2: a sound table entry 30 is outside 0 … 29"},
       {"bk A.BK\npalette 2\n", "t.txt line 2: palette 2 follows palette 0"},
       {"bk A.BK\ninclude scenes/none.txt\n", "t.txt line 2: no content file scenes/none.txt"},
+      {"bk A.BK\nrole 250 8 x\n", "t.txt line 2: entries 250 … 257 pass 255"},
   };
   for (const auto& c : cases) EXPECT_EQ(formats::testing::errorOf([&] { parseSceneDesc(c.text, "t.txt"); }), c.message) << c.text;
   // Errors inside an included file name that file; a painter's bad number names the animation.
