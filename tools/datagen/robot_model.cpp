@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <stdexcept>
 
 #include "det_math.h"
@@ -88,7 +90,7 @@ class Builder {
     drawLeg(lf, p_.ff, false);
     drawArm(af, false);
     for (const auto& f : p_.fx) effect(f, af);
-    return std::move(pieces_);
+    return {std::make_move_iterator(pieces_.begin()), std::make_move_iterator(pieces_.end())};
   }
 
  private:
@@ -450,7 +452,8 @@ class Builder {
   double s_;
   double lean_ = 0;
   Vec up_, fwd_, hu_, hf_, P_, T_, C_, S_, N_, H_;
-  std::vector<Piece> pieces_;
+  // A deque, so the references `add` hands out stay valid while later pieces are added.
+  std::deque<Piece> pieces_;
 };
 
 void paintPieces(std::vector<Piece>& pieces, Canvas& canvas) {
