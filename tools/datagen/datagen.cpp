@@ -21,6 +21,12 @@ std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files) {
   return {text.begin(), text.end()};
 }
 
+const DataFile& fileNamed(const std::vector<DataFile>& files, std::string_view name) {
+  for (const auto& f : files)
+    if (f.name == name) return f;
+  throw std::runtime_error("no " + std::string(name));
+}
+
 std::string setDigest(const std::vector<DataFile>& files) {
   uint64_t h = 14695981039346656037ull;
   auto mix = [&](uint8_t b) { h = (h ^ b) * 1099511628211ull; };

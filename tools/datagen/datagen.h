@@ -49,6 +49,9 @@ struct CatalogueFile {
 std::vector<CatalogueText> parseTextCatalogue(const std::vector<CatalogueFile>& files);  // sorted by number
 std::vector<CatalogueText> textCatalogue();
 
+// The file of that name; throws std::runtime_error "no NAME" when there is none.
+const DataFile& fileNamed(const std::vector<DataFile>& files, std::string_view name);
+
 // FNV-1a (64 bits, lower-case hex) over every file's name, a 0 byte and its bytes, in order.
 std::string setDigest(const std::vector<DataFile>& files);
 

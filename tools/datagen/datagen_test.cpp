@@ -13,12 +13,6 @@
 namespace icx::datagen {
 namespace {
 
-const DataFile& fileNamed(const std::vector<DataFile>& files, const std::string& name) {
-  for (const auto& f : files)
-    if (f.name == name) return f;
-  throw std::runtime_error("no " + name);
-}
-
 TEST(DataGen, TwoRunsGiveTheSameSet) {
   auto a = generateDataSet(), b = generateDataSet();
   EXPECT_EQ(setDigest(a), setDigest(b));

@@ -12,12 +12,6 @@
 namespace icx::datagen {
 namespace {
 
-const DataFile& fileNamed(const std::vector<DataFile>& files, const std::string& name) {
-  for (const auto& f : files)
-    if (f.name == name) return f;
-  throw std::runtime_error("no " + name);
-}
-
 uint32_t u32At(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }

@@ -19,11 +19,7 @@ const std::vector<DataFile>& files() {
   return f;
 }
 
-const DataFile& fileNamed(const std::string& name) {
-  for (const auto& f : files())
-    if (f.name == name) return f;
-  throw std::runtime_error("no " + name);
-}
+const DataFile& fileNamed(const std::string& name) { return datagen::fileNamed(files(), name); }
 
 int brightness(const formats::Palette& p, int i) { return 299 * p.r(i) + 587 * p.g(i) + 114 * p.b(i); }
 
