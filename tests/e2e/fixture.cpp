@@ -1,6 +1,5 @@
 // Files the end-to-end tests hand to the host, made by the same fixture code as the unit tests.
-//   icx_e2e_fixture gamedata DIR [scenes]  a stand-in built-in set: the required files and manifest.json;
-//                                      `scenes`: with stand-in INTRO.BK and CREDITS.BK
+//   icx_e2e_fixture gamedata DIR       a stand-in built-in set: the required files and manifest.json
 //   icx_e2e_fixture zip OUT [damaged]  a ZIP of the required files, above the import's size threshold;
 //                                      `damaged`: its directory claims a name past the end of the file
 #include <cstdio>
@@ -33,18 +32,15 @@ void write(const std::filesystem::path& path, const Bytes& bytes) {
 int main(int argc, char** argv) {
   try {
     std::string what = argc > 2 ? argv[1] : "";
-    if (what == "gamedata" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "scenes"))) {
+    if (what == "gamedata" && argc == 3) {
       std::filesystem::path dir = argv[2];
       std::filesystem::create_directories(dir);
       std::string manifest = "{\"files\":[";
       std::vector<std::string> names(std::begin(kRequired), std::end(kRequired));
-      if (argc == 4) names.insert(names.end(), {"INTRO.BK", "CREDITS.BK"});
       for (const std::string& name : names) {
         // The game state opens the menu's scene file, so that one has to be readable.
-        Bytes b = name == "MAIN.BK"      ? icx::formats::writeBk(fixtures::sampleBk(1, {}, 1, 3))
-                  : name == "INTRO.BK"   ? icx::formats::writeBk(fixtures::sampleBk(2, {25}, 1, 4))
-                  : name == "CREDITS.BK" ? icx::formats::writeBk(fixtures::sampleBk(3, {20}, 1, 5))
-                                         : bytesOf(std::string("e2e built-in ") + name);
+        Bytes b = name == "MAIN.BK" ? icx::formats::writeBk(fixtures::sampleBk(1, {}, 1, 3))
+                                    : bytesOf(std::string("e2e built-in ") + name);
         write(dir / name, b);
         if (manifest.back() != '[') manifest += ",";
         manifest += "{\"name\":\"" + name + "\",\"size\":" + std::to_string(b.size()) + "}";
@@ -64,7 +60,7 @@ int main(int argc, char** argv) {
       write(argv[2], zip);
       return 0;
     }
-    std::cerr << "usage: icx_e2e_fixture gamedata DIR [scenes] | zip OUT [damaged]\n";
+    std::cerr << "usage: icx_e2e_fixture gamedata DIR | zip OUT [damaged]\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "icx_e2e_fixture: " << e.what() << "\n";

@@ -13,7 +13,6 @@ for ((i = 0; i < 200; i++)); do
 done
 mapfile -t probes < <(grep '^\[probe\] ' "$T/out" | sed 's/^\[probe\] //')
 ((${#probes[@]} >= 4)) || fail "fewer than 4 probe lines"
-field() { sed -E "s/.*\"$2\":([^,}]*).*/\1/" <<<"$1"; }
 last=${probes[-1]} prev=${probes[-2]}
 [[ $(field "$last" boot) == '"RUNNING"' ]] || fail "boot did not reach RUNNING: $last"
 [[ $(field "$last" look) == '"classic"' ]] || fail "the stored record was not read: $last"

@@ -1,21 +1,9 @@
 #!/usr/bin/env bash
 # The classic credits run from CREDITS.BK; a key leaves them, which quits: the desktop window closes
-# and the host ends. Uses the built-in CREDITS.BK when the generated set has one, else a stand-in set
-# that does (say so in the output). ICX_SCREENSHOTS=DIR keeps the screenshot.
+# and the host ends, all from the built-in set. ICX_SCREENSHOTS=DIR keeps the screenshot.
 source "$(dirname "$0")/lib.sh"
 start_display
-generated=$(dirname "$ICX")/../generated/gamedata
-opts=()
-if [[ -f "$generated/CREDITS.BK" ]]; then
-  echo "CREDITS.BK: the built-in one"
-else
-  echo "CREDITS.BK: a stand-in (the generated set has none yet)"
-  dir=$T/gamedata
-  "$ICX_FIXTURE" gamedata "$dir" scenes || fail "could not make the test game data"
-  for f in "$dir"/*; do opts+=(--test-file "/gamedata/$(basename "$f")=$f"); done
-fi
-start_host "${opts[@]}" --query 'scene=CREDITS&probe'
-field() { sed -E "s/.*\"$2\":([^,}]*).*/\1/" <<<"$1"; }
+start_host --query 'scene=CREDITS&probe'
 wait_for_line '^\[probe\] .*"boot":"RUNNING"' 60
 line=$(grep '^\[probe\] .*"boot":"RUNNING"' "$T/out" | head -n 1)
 [[ $(field "$line" scene) == '"CREDITS"' ]] || fail "the game did not start in the credits: $line"

@@ -1,21 +1,9 @@
 #!/usr/bin/env bash
 # The intro plays from INTRO.BK in the classic look and, when it ends after 25 s, the game goes on to
-# the main menu. Uses the built-in INTRO.BK when the generated set has one, else a stand-in set that
-# does (say so in the output). ICX_SCREENSHOTS=DIR keeps the screenshot.
+# the main menu, all from the built-in set. ICX_SCREENSHOTS=DIR keeps the screenshot.
 source "$(dirname "$0")/lib.sh"
 start_display
-generated=$(dirname "$ICX")/../generated/gamedata
-opts=()
-if [[ -f "$generated/INTRO.BK" ]]; then
-  echo "INTRO.BK: the built-in one"
-else
-  echo "INTRO.BK: a stand-in (the generated set has none yet)"
-  dir=$T/gamedata
-  "$ICX_FIXTURE" gamedata "$dir" scenes || fail "could not make the test game data"
-  for f in "$dir"/*; do opts+=(--test-file "/gamedata/$(basename "$f")=$f"); done
-fi
-start_host "${opts[@]}" --query 'scene=INTRO&probe&lskey=icx3870r.settings&lsset=%7B%22video%22%3A%7B%22graphics%22%3A%22classic%22%7D%7D'
-field() { sed -E "s/.*\"$2\":([^,}]*).*/\1/" <<<"$1"; }
+start_host --query 'scene=INTRO&probe&lskey=icx3870r.settings&lsset=%7B%22video%22%3A%7B%22graphics%22%3A%22classic%22%7D%7D'
 wait_for_line '^\[probe\] .*"boot":"RUNNING"' 60
 line=$(grep '^\[probe\] .*"boot":"RUNNING"' "$T/out" | head -n 1)
 [[ $(field "$line" scene) == '"INTRO"' ]] || fail "the game did not start in the intro: $line"

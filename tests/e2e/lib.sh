@@ -43,6 +43,9 @@ test_gamedata() {
   for f in "$dir"/*; do GAMEDATA+=(--test-file "/gamedata/$(basename "$f")=$f"); done
 }
 
+# field JSON KEY: the value of KEY in a one-line JSON object (e.g. a probe line), as written there.
+field() { sed -E "s/.*\"$2\":([^,}]*).*/\1/" <<<"$1"; }
+
 # start_host ARGS...: the host in the background, console lines in $T/out.
 start_host() {
   "$ICX" "$@" >"$T/out" 2>"$T/err" &

@@ -302,9 +302,9 @@ double bevelLight(double d, double gx, double gy, double bevel, double shine) {
   // Half vector between the light and the viewer (0, 0, 1).
   double hx = kLightX, hy = kLightY, hz = kLightZ + 1;
   double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-  double spec = std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl);
-  spec = spec * spec, spec = spec * spec, spec = spec * spec, spec = spec * spec;  // ^16
-  return clamp01(0.16 + 0.78 * diffuse + shine * spec);
+  double specular = std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl);
+  specular *= specular, specular *= specular, specular *= specular, specular *= specular;  // ^16
+  return clamp01(0.16 + 0.78 * diffuse + shine * specular);
 }
 
 double sdBox(double px, double py, double cx, double cy, double hw, double hh, double round) {

@@ -42,8 +42,8 @@ void cylinder(Image& img, double x0, double y0, double x1, double y1, double r, 
       double nz = std::sqrt(1 - across * across);
       double lx = across * nx, ly = across * ny;
       double d = std::max(0.0, lx * paint::kLightX + ly * paint::kLightY + nz * paint::kLightZ);
-      double spec = d > 0.93 ? (d - 0.93) * 8 : 0;
-      img.plot(x, y, paint::add(paint::scale(base, 0.3 + 0.85 * d), {spec * 120, spec * 120, spec * 120}));
+      double glint = d > 0.93 ? (d - 0.93) * 8 : 0;
+      img.plot(x, y, paint::add(paint::scale(base, 0.3 + 0.85 * d), {glint * 120, glint * 120, glint * 120}));
     }
 }
 
