@@ -60,9 +60,9 @@ inline constexpr const char* kManifestName = "manifest.json";
 std::vector<uint8_t> writeManifest(const std::vector<DataFile>& files);
 
 // A font from its drawn text (blocks of "@XX" and size rows of '#' and '.'), completed with the
-// composed glyphs. Throws std::runtime_error naming the line of a malformed block or the codes that
-// are neither drawn nor composable.
-formats::Font fontFromText(std::string_view text, int size);
+// composed glyphs. Throws std::runtime_error naming the file and line of a malformed block, or the
+// codes that are neither drawn nor composable.
+formats::Font fontFromText(std::string_view text, std::string_view file, int size);
 formats::Font smallFont();  // CHARSMAL.DAT
 formats::Font bigFont();    // GRAPHCHR.DAT
 

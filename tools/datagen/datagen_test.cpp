@@ -100,16 +100,16 @@ TEST(DataGen, MalformedFontTextNamesTheLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"@41 A\n######\n", "font text line 3: expected a row of 6 pixels"},
-      {"; note\nX\n", "font text line 2: expected \"@XX\" starting a glyph"},
-      {"@4G\n", "font text line 1: bad hexadecimal code"},
-      {"@41\n#####x\n", "font text line 2: pixels are '#' or '.'"},
-      {"@10\n", "font text line 1: code below 0x20"},
+      {"@41 A\n######\n", "f.txt:3: expected a row of 6 pixels"},
+      {"; note\nX\n", "f.txt:2: expected \"@XX\" starting a glyph"},
+      {"@4G\n", "f.txt:1: bad hexadecimal code"},
+      {"@41\n#####x\n", "f.txt:2: pixels are '#' or '.'"},
+      {"@10\n", "f.txt:1: code below 0x20"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(formats::testing::errorOf([&] { fontFromText(c.text, 6); }), c.message) << c.text;
+    EXPECT_EQ(formats::testing::errorOf([&] { fontFromText(c.text, "f.txt", 6); }), c.message) << c.text;
   // A font with only a few glyphs drawn names the base letters it lacks for composing.
-  EXPECT_EQ(formats::testing::errorOf([&] { fontFromText("", 6); }), "font text lacks the base glyph 67");
+  EXPECT_EQ(formats::testing::errorOf([&] { fontFromText("", "f.txt", 6); }), "font text lacks the base glyph 67");
 }
 
 TEST(DataGen, AccentedLettersAreComposedFromTheirBase) {

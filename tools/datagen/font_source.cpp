@@ -52,48 +52,33 @@ struct Glyph {
 
 using Glyphs = std::array<std::optional<Glyph>, 256>;
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-Glyphs parseDrawn(std::string_view text, int size) {
+// Blocks of "@XX" (the code in hexadecimal) and `size` rows of '#' (ink) and '.'; ';' starts a remark.
+Glyphs parseDrawn(ContentReader& in, int size) {
   Glyphs out;
-  std::vector<std::string_view> lines;
-  for (size_t p = 0; p <= text.size();) {
-    size_t e = text.find('\n', p);
-    if (e == std::string_view::npos) e = text.size();
-    lines.push_back(trim(text.substr(p, e - p)));
-    p = e + 1;
-  }
-  auto fail = [](size_t line, const std::string& what) {
-    throw std::runtime_error("font text line " + std::to_string(line + 1) + ": " + what);
-  };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view l = lines[i];
-    if (l.empty() || l[0] == ';') continue;
-    if (l[0] != '@' || l.size() < 3) fail(i, "expected \"@XX\" starting a glyph");
+  while (in.next()) {
+    std::string_view l = in.line().body;
+    if (in.line().indent > 0 || l[0] != '@' || l.size() < 3) in.fail("expected \"@XX\" starting a glyph");
     int code = 0;
     for (size_t k = 1; k < 3; ++k) {
       char c = l[k];
       int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-      if (d < 0) fail(i, "bad hexadecimal code");
+      if (d < 0) in.fail("bad hexadecimal code");
       code = code * 16 + d;
     }
-    if (code < Font::kFirstCode) fail(i, "code below 0x20");
-    if (out[size_t(code)]) fail(i, "code drawn twice");
+    if (code < Font::kFirstCode) in.fail("code below 0x20");
+    if (out[size_t(code)]) in.fail("code drawn twice");
     Glyph g(size);
     for (int y = 0; y < size; ++y) {
-      size_t n = i + 1 + size_t(y);
-      if (n >= lines.size() || lines[n].size() != size_t(size)) fail(n, "expected a row of " + std::to_string(size) + " pixels");
+      std::string row = "expected a row of " + std::to_string(size) + " pixels";
+      if (!in.nextLine()) in.fail(in.line().number + 1, row);
+      std::string_view r = in.line().body;
+      if (in.line().indent > 0 || r.size() != size_t(size)) in.fail(row);
       for (int x = 0; x < size; ++x) {
-        char c = lines[n][size_t(x)];
-        if (c != '#' && c != '.') fail(n, "pixels are '#' or '.'");
-        g.at(x, y) = c == '#';
+        if (r[size_t(x)] != '#' && r[size_t(x)] != '.') in.fail("pixels are '#' or '.'");
+        g.at(x, y) = r[size_t(x)] == '#';
       }
     }
     out[size_t(code)] = g;
-    i += size_t(size);
   }
   return out;
 }
@@ -216,10 +201,11 @@ void compose(Glyphs& gl, int size) {
 
 }  // namespace
 
-Font fontFromText(std::string_view text, int size) {
+Font fontFromText(std::string_view text, std::string_view file, int size) {
   if (size != formats::kSmallFontSize && size != formats::kBigFontSize)
     throw std::invalid_argument("fonts are 6 or 8 pixels");
-  Glyphs gl = parseDrawn(text, size);
+  ContentReader in(file, text, ';');
+  Glyphs gl = parseDrawn(in, size);
   compose(gl, size);
   Font f;
   f.size = size;
@@ -235,7 +221,7 @@ Font fontFromText(std::string_view text, int size) {
   return f;
 }
 
-Font smallFont() { return fontFromText(contentFile("fonts/small6x6.txt"), formats::kSmallFontSize); }
-Font bigFont() { return fontFromText(contentFile("fonts/big8x8.txt"), formats::kBigFontSize); }
+Font smallFont() { return fontFromText(contentFile("fonts/small6x6.txt"), "fonts/small6x6.txt", formats::kSmallFontSize); }
+Font bigFont() { return fontFromText(contentFile("fonts/big8x8.txt"), "fonts/big8x8.txt", formats::kBigFontSize); }
 
 }  // namespace icx::datagen

@@ -16,74 +16,6 @@
 
 namespace icx::datagen {
 
-// ---- Description files ------------------------------------------------------------------------
-
-void descError(std::string_view file, int line, const std::string& what) {
-  throw std::runtime_error(std::string(file) + " line " + std::to_string(line) + ": " + what);
-}
-
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  return s;
-}
-
-}  // namespace
-
-std::vector<DescBlock> readDescription(std::string_view text, std::string_view file) {
-  std::vector<DescBlock> blocks;
-  DescLine* last = nullptr;
-  size_t lastIndent = 0;
-  int number = 0;
-  for (size_t p = 0; p < text.size();) {
-    size_t e = text.find('\n', p);
-    if (e == std::string_view::npos) e = text.size();
-    std::string_view raw = text.substr(p, e - p);
-    p = e + 1;
-    ++number;
-    std::string_view body = trimmed(raw);
-    if (body.empty() || body[0] == '#') continue;
-    size_t indent = raw.find_first_not_of(" \t");
-    // Deeper than the line above: its value goes on.
-    if (last && lastIndent > 0 && indent > lastIndent) {
-      last->value += last->value.empty() ? std::string(body) : " " + std::string(body);
-      continue;
-    }
-    size_t colon = body.find(':');
-    if (colon == std::string_view::npos || colon == 0) descError(file, number, "expected \"key: value\"");
-    DescLine l{number, std::string(trimmed(body.substr(0, colon))), std::string(trimmed(body.substr(colon + 1)))};
-    for (char& c : l.key)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (indent == 0) {
-      blocks.push_back({l, {}});
-      last = &blocks.back().head;
-    } else {
-      if (blocks.empty()) descError(file, number, "an indented field belongs under a block");
-      blocks.back().fields.push_back(l);
-      last = &blocks.back().fields.back();
-    }
-    lastIndent = indent;
-  }
-  return blocks;
-}
-
-int descInt(std::string_view file, const DescLine& l, std::string_view text, int lo, int hi) {
-  text = trimmed(text);
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 9 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    descError(file, l.line, "\"" + l.key + "\" needs a whole number, not \"" + l.value + "\"");
-  int v = 0;
-  for (char c : text) v = v * 10 + (c - '0');
-  if (negative) v = -v;
-  if (v < lo || v > hi)
-    descError(file, l.line, "\"" + l.key + "\" must lie in " + std::to_string(lo) + " … " + std::to_string(hi));
-  return v;
-}
-
 // ---- Colour ramps -----------------------------------------------------------------------------
 
 namespace {
@@ -114,7 +46,7 @@ RampTable parseRamps(std::string_view text, std::string_view file) {
   RampTable table;
   for (const auto& b : readDescription(text, file)) {
     const DescLine& l = b.head;
-    if (!b.fields.empty()) descError(file, b.fields[0].line, "a ramp is one line");
+    if (!b.fields.empty()) contentError(file, b.fields[0].line, "a ramp is one line");
     std::array<std::array<int, 3>, 3> anchors{};
     size_t p = 0;
     std::string_view v = l.value;
@@ -123,14 +55,14 @@ RampTable parseRamps(std::string_view text, std::string_view file) {
       size_t e = v.find(' ', p);
       std::string_view word = v.substr(p, e == std::string_view::npos ? std::string_view::npos : e - p);
       if (!parseHex(word, anchors[size_t(k)]))
-        descError(file, l.line, "a ramp is three colours \"#rrggbb\" from dark to light");
+        contentError(file, l.line, "a ramp is three colours \"#rrggbb\" from dark to light");
       p = e == std::string_view::npos ? v.size() : e;
     }
     if (!trimmed(v.substr(p)).empty())
-      descError(file, l.line, "a ramp is three colours \"#rrggbb\" from dark to light");
+      contentError(file, l.line, "a ramp is three colours \"#rrggbb\" from dark to light");
     if (!(luma(anchors[0]) < luma(anchors[1]) && luma(anchors[1]) < luma(anchors[2])))
-      descError(file, l.line, "the ramp's colours must rise in brightness");
-    if (table.count(l.key)) descError(file, l.line, "ramp \"" + l.key + "\" named twice");
+      contentError(file, l.line, "the ramp's colours must rise in brightness");
+    if (table.count(l.key)) contentError(file, l.line, "ramp \"" + l.key + "\" named twice");
     ColourRamp ramp;
     for (int i = 0; i < 16; ++i) {
       // Two straight pieces meeting at the middle colour, in integers: 15 steps of 30ths.
@@ -201,10 +133,10 @@ void styleAndRamp(std::string_view file, const DescLine& l, std::span<const std:
   ramp = sp == std::string_view::npos ? "" : std::string(trimmed(v.substr(sp + 1)));
   if (std::find(styles.begin(), styles.end(), style) == styles.end()) {
     std::vector<std::string_view> names(styles.begin(), styles.end());
-    descError(file, l.line, "unknown " + l.key + " \"" + style + "\" (one of " + joined(names) + ")");
+    contentError(file, l.line, "unknown " + l.key + " \"" + style + "\" (one of " + joined(names) + ")");
   }
   if (!ramps.count(ramp))
-    descError(file, l.line, "\"" + l.key + "\" needs a colour ramp after the " + l.key + ", not \"" + ramp + "\"");
+    contentError(file, l.line, "\"" + l.key + "\" needs a colour ramp after the " + l.key + ", not \"" + ramp + "\"");
 }
 
 }  // namespace
@@ -212,20 +144,20 @@ void styleAndRamp(std::string_view file, const DescLine& l, std::span<const std:
 std::vector<PortraitDesc> parsePortraits(std::string_view text, std::string_view file, const RampTable& ramps) {
   std::vector<PortraitDesc> out;
   for (const auto& b : readDescription(text, file)) {
-    if (b.head.key != "photo") descError(file, b.head.line, "expected \"photo: NAME\"");
+    if (b.head.key != "photo") contentError(file, b.head.line, "expected \"photo: NAME\"");
     PortraitDesc s;
     s.line = b.head.line;
     s.name = b.head.value;
-    if (s.name.empty()) descError(file, b.head.line, "a photo needs a name");
+    if (s.name.empty()) contentError(file, b.head.line, "a photo needs a name");
     for (const auto& o : out)
-      if (o.name == s.name) descError(file, b.head.line, "photo \"" + s.name + "\" described twice");
+      if (o.name == s.name) contentError(file, b.head.line, "photo \"" + s.name + "\" described twice");
     bool sex = false, skin = false, hair = false, backdrop = false;
     for (const auto& f : b.fields) {
       if (f.key == "sex") {
-        if (f.value != "male" && f.value != "female") descError(file, f.line, "sex is male or female");
+        if (f.value != "male" && f.value != "female") contentError(file, f.line, "sex is male or female");
         s.sex = f.value == "female" ? 1 : 0, sex = true;
       } else if (f.key == "skin") {
-        if (!ramps.count(f.value)) descError(file, f.line, "unknown colour ramp \"" + f.value + "\"");
+        if (!ramps.count(f.value)) contentError(file, f.line, "unknown colour ramp \"" + f.value + "\"");
         s.skin = f.value, skin = true;
       } else if (f.key == "hair") {
         styleAndRamp(file, f, kHairStyles, ramps, s.hairStyle, s.hairRamp), hair = true;
@@ -235,14 +167,14 @@ std::vector<PortraitDesc> parsePortraits(std::string_view text, std::string_view
         s.turn = descInt(file, f, f.value, -2, 2);
       } else {
         auto c = std::find_if(choices().begin(), choices().end(), [&](const Choice& ch) { return f.key == ch.key; });
-        if (c == choices().end()) descError(file, f.line, "unknown field \"" + f.key + "\"");
+        if (c == choices().end()) contentError(file, f.line, "unknown field \"" + f.key + "\"");
         if (std::find(c->values.begin(), c->values.end(), f.value) == c->values.end())
-          descError(file, f.line, "unknown " + f.key + " \"" + f.value + "\" (one of " + joined(c->values) + ")");
+          contentError(file, f.line, "unknown " + f.key + " \"" + f.value + "\" (one of " + joined(c->values) + ")");
         s.*(c->field) = f.value;
       }
     }
     if (!sex || !skin || !hair || !backdrop)
-      descError(file, b.head.line, "photo \"" + s.name + "\" needs sex, skin, hair and backdrop");
+      contentError(file, b.head.line, "photo \"" + s.name + "\" needs sex, skin, hair and backdrop");
     out.push_back(std::move(s));
   }
   return out;

@@ -1,7 +1,6 @@
 #pragma once
 // Pilot photographs painted from short descriptions (content/portraits/), the named colour ramps
-// they and the tournament logos are coloured with, and the small reader of description files that
-// the portrait and tournament descriptions share.
+// they and the tournament logos are coloured with.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -9,27 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "content.h"
 #include "formats/pic.h"
 
 namespace icx::datagen {
-
-// ---- Description files ------------------------------------------------------------------------
-// Blocks of "key: value" lines: an unindented line starts a block, indented lines below it are the
-// block's fields, and a line indented deeper than the field above continues its value (joined with
-// one space). Blank lines and lines starting with '#' are skipped. Keys are read in lower case.
-struct DescLine {
-  int line = 0;  // 1-based
-  std::string key, value;
-};
-struct DescBlock {
-  DescLine head;
-  std::vector<DescLine> fields;
-};
-std::vector<DescBlock> readDescription(std::string_view text, std::string_view file);
-// Throws std::runtime_error "{file} line {line}: {what}".
-[[noreturn]] void descError(std::string_view file, int line, const std::string& what);
-// Whole decimal number in [lo, hi], else a descError naming the line.
-int descInt(std::string_view file, const DescLine& l, std::string_view text, int lo, int hi);
 
 // ---- Colour ramps -----------------------------------------------------------------------------
 // 16 shades from dark to light, as 6-bit components (what the data files can hold).

@@ -1,7 +1,8 @@
 #include "robot_desc.h"
 
-#include <cstdlib>
 #include <stdexcept>
+
+#include "content.h"
 
 namespace icx::datagen::robot {
 
@@ -12,47 +13,33 @@ struct Line {
   std::vector<std::string> tokens;
 };
 
-std::vector<Line> lines(std::string_view text) {
+// The lines that hold something, as words ('#' starts a remark anywhere).
+std::vector<Line> lines(std::string_view text, const std::string& file) {
   std::vector<Line> out;
-  int number = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(pos, end - pos);
-    ++number;
-    if (size_t hash = l.find('#'); hash != std::string_view::npos) l = l.substr(0, hash);
-    Line line{number, {}};
-    size_t i = 0;
-    while (i < l.size()) {
-      while (i < l.size() && (l[i] == ' ' || l[i] == '\t' || l[i] == '\r')) ++i;
-      size_t j = i;
-      while (j < l.size() && l[j] != ' ' && l[j] != '\t' && l[j] != '\r') ++j;
-      if (j > i) line.tokens.emplace_back(l.substr(i, j - i));
-      i = j;
-    }
+  ContentReader in(file, text);
+  while (in.next()) {
+    Line line{in.line().number, {}};
+    for (auto w : contentWords(beforeRemark(in.line().body))) line.tokens.emplace_back(w);
     if (!line.tokens.empty()) out.push_back(std::move(line));
-    if (end == text.size()) break;
-    pos = end + 1;
   }
   return out;
 }
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) { throw std::runtime_error(where + ": " + what); }
 
-std::string at(const std::string& file, int line) { return file + ":" + std::to_string(line); }
+std::string at(const std::string& file, int line) { return contentPlace(file, line); }
 
 double number(const std::string& s, const std::string& where) {
   if (s.empty()) fail(where, "a number is missing");
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size()) fail(where, "'" + s + "' is not a number");
-  return v;
+  auto v = decimalNumber(s);
+  if (!v) fail(where, "'" + s + "' is not a number");
+  return *v;
 }
 
 int integer(const std::string& s, const std::string& where) {
   double v = number(s, where);
-  if (v != double(int(v))) fail(where, "'" + s + "' is not a whole number");
+  // Checked against int's range first: converting a larger value is undefined.
+  if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != double(int(v))) fail(where, "'" + s + "' is not a whole number");
   return int(v);
 }
 
@@ -298,7 +285,7 @@ Pose parsePose(const std::vector<std::string>& tokens, size_t first, Pose p, con
 }
 
 void parseLibrary(std::string_view text, const std::string& file, Library& lib) {
-  auto ls = lines(text);
+  auto ls = lines(text, file);
   for (size_t i = 0; i < ls.size();) {
     const Line& l = ls[i];
     std::string where = at(file, l.number);
@@ -338,7 +325,7 @@ void parseLibrary(std::string_view text, const std::string& file, Library& lib) 
 RobotDesc parseRobot(std::string_view text, const std::string& file, const Library* lib) {
   RobotDesc r;
   r.file = file;
-  auto ls = lines(text);
+  auto ls = lines(text, file);
   for (size_t i = 0; i < ls.size();) {
     const Line& l = ls[i];
     std::string where = at(file, l.number);

@@ -18,9 +18,7 @@ class LineParser {
  public:
   LineParser(const std::string& source, int line, std::vector<Token> tokens) : source_(source), line_(line), t_(std::move(tokens)) {}
   bool done() const { return pos_ >= t_.size(); }
-  [[noreturn]] void fail(const std::string& what) const {
-    throw std::runtime_error(source_ + " line " + std::to_string(line_) + ": " + what);
-  }
+  [[noreturn]] void fail(const std::string& what) const { contentError(source_, line_, what); }
   const Token& next(const char* what) {
     if (done()) fail(std::string("expected ") + what);
     return t_[pos_++];
@@ -37,12 +35,10 @@ class LineParser {
   }
   long number(const char* what, long lo, long hi) {
     std::string w = word(what);
-    size_t i = w[0] == '-' || w[0] == '+' ? 1 : 0;
-    if (i >= w.size() || w.find_first_not_of("0123456789", i) != std::string::npos)
-      fail(std::string("expected ") + what + ", got '" + w + "'");
-    long v = w.size() > 12 ? hi + 1 : std::stol(w);
-    if (v < lo || v > hi) fail(std::string(what) + " " + w + " is outside " + std::to_string(lo) + " … " + std::to_string(hi));
-    return v;
+    auto v = wholeNumber(w);
+    if (!v) fail(std::string("expected ") + what + ", got '" + w + "'");
+    if (*v < lo || *v > hi) fail(std::string(what) + " " + w + " is outside " + std::to_string(lo) + " … " + std::to_string(hi));
+    return long(*v);
   }
   paint::Rgb colour() {
     std::string w = word("a colour RRGGBB");
@@ -59,7 +55,7 @@ class LineParser {
 };
 
 std::vector<Token> tokenize(const std::string& source, int line, std::string_view s) {
-  auto fail = [&](const char* what) { throw std::runtime_error(source + " line " + std::to_string(line) + ": " + what); };
+  auto fail = [&](const char* what) { contentError(source, line, what); };
   std::vector<Token> out;
   size_t i = 0;
   while (i < s.size()) {
@@ -213,11 +209,10 @@ int AnimDesc::number(const std::string& key, int fallback) const {
   auto it = params.find(key);
   if (it == params.end()) return fallback;
   const std::string& v = it->second;
-  size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
-  if (i >= v.size() || v.size() > 9 || v.find_first_not_of("0123456789", i) != std::string::npos)
-    throw std::runtime_error(source + " line " + std::to_string(line) + ": animation " + std::to_string(id) + ": " + key + "=" + v +
-                             " is not a number");
-  return std::stoi(v);
+  auto n = wholeNumber(v);
+  if (!n || *n < -999999999 || *n > 999999999)
+    contentError(source, line, "animation " + std::to_string(id) + ": " + key + "=" + v + " is not a number");
+  return int(*n);
 }
 
 const std::string& SceneDesc::textOf(const std::string& key) const {
@@ -232,37 +227,29 @@ const AnimDesc* SceneDesc::anim(int id) const {
   return nullptr;
 }
 
-void SceneDesc::fail(int line, const std::string& what) const {
-  throw std::runtime_error(source + " line " + std::to_string(line) + ": " + what);
-}
+void SceneDesc::fail(int line, const std::string& what) const { contentError(source, line, what); }
 
 namespace {
 
 void parseInto(SceneDesc& d, int& palette, std::string_view text, const std::string& source, int depth) {
   std::vector<Token> pending;
   int pendingLine = 0;
-  int line = 0;
   auto flush = [&] {
     if (!pending.empty()) parseStatement(d, palette, source, pendingLine, std::move(pending), depth);
     pending.clear();
   };
-  for (size_t p = 0; p <= text.size();) {
-    size_t e = text.find('\n', p);
-    if (e == std::string_view::npos) e = text.size();
-    std::string_view l = text.substr(p, e - p);
-    p = e + 1;
-    ++line;
-    size_t first = l.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || l[first] == '#') continue;
-    auto tokens = tokenize(source, line, l);
-    if (first > 0) {  // continues the statement above
-      if (pending.empty()) throw std::runtime_error(source + " line " + std::to_string(line) + ": an indented line continues nothing");
+  ContentReader in(source, text);
+  while (in.next()) {
+    const ContentLine& l = in.line();
+    auto tokens = tokenize(source, l.number, l.body);
+    if (l.indent > 0) {  // continues the statement above
+      if (pending.empty()) in.fail("an indented line continues nothing");
       for (auto& t : tokens) pending.push_back(std::move(t));
       continue;
     }
     flush();
     pending = std::move(tokens);
-    pendingLine = line;
+    pendingLine = l.number;
   }
   flush();
 }
@@ -279,9 +266,7 @@ SceneDesc parseSceneDesc(std::string_view text, std::string_view source) {
 }
 
 namespace {
-[[noreturn]] void recordFail(const Record& r, const std::string& what) {
-  throw std::runtime_error(r.source + " line " + std::to_string(r.line) + ": " + what);
-}
+[[noreturn]] void recordFail(const Record& r, const std::string& what) { contentError(r.source, r.line, what); }
 }  // namespace
 
 const std::string& Record::get(const std::string& key) const {
@@ -292,9 +277,9 @@ const std::string& Record::get(const std::string& key) const {
 
 int Record::number(const std::string& key) const {
   const std::string& v = get(key);
-  if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos)
-    recordFail(*this, key + "=" + v + " is not a number");
-  return std::stoi(v);
+  auto n = wholeNumber(v);
+  if (!n || *n < 0 || *n > 999999999) recordFail(*this, key + "=" + v + " is not a number");
+  return int(*n);
 }
 
 paint::Rgb Record::colour(const std::string& key) const {
@@ -305,22 +290,16 @@ paint::Rgb Record::colour(const std::string& key) const {
 }
 
 std::vector<Record> parseRecords(std::string_view text, std::string_view source) {
-  SceneDesc d;  // for its messages
-  d.source = std::string(source);
   std::vector<Record> out;
-  int line = 0;
-  for (size_t p = 0; p <= text.size();) {
-    size_t e = text.find('\n', p);
-    if (e == std::string_view::npos) e = text.size();
-    std::string_view l = text.substr(p, e - p);
-    p = e + 1;
-    ++line;
-    auto tokens = tokenize(d.source, line, l);
+  ContentReader in(source, text);
+  while (in.next()) {
+    int line = in.line().number;
+    auto tokens = tokenize(in.file(), line, in.line().body);
     if (tokens.empty()) continue;
     Record r;
     r.line = line;
-    r.source = d.source;
-    LineParser lp(d.source, line, std::move(tokens));
+    r.source = in.file();
+    LineParser lp(in.file(), line, std::move(tokens));
     r.kind = lp.word("a kind");
     r.id = int(lp.number("an id", 0, 255));
     r.name = lp.word("a name");

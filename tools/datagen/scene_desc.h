@@ -66,11 +66,11 @@ struct SceneDesc {
 
   const std::string& textOf(const std::string& key) const;  // throws when absent
   const AnimDesc* anim(int id) const;
-  // "{source} line {n}: {what}" as a std::runtime_error.
+  // "{source}:{line}: {what}" as a std::runtime_error.
   [[noreturn]] void fail(int line, const std::string& what) const;
 };
 
-// Throws std::runtime_error "{source} line {n}: {what}" at the first malformed line.
+// Throws std::runtime_error "{source}:{line}: {what}" at the first malformed line.
 SceneDesc parseSceneDesc(std::string_view text, std::string_view source);
 
 // Lines of the form "KIND ID NAME key=value …" (figures.txt); '#' starts a remark.
@@ -80,7 +80,7 @@ struct Record {
   int id = 0;
   std::string name;
   std::map<std::string, std::string> params;
-  // The setting, or a std::runtime_error "{source} line {n}: no setting '{key}'".
+  // The setting, or a std::runtime_error "{source}:{line}: no setting '{key}'".
   const std::string& get(const std::string& key) const;
   int number(const std::string& key) const;
   paint::Rgb colour(const std::string& key) const;

@@ -42,9 +42,7 @@ const Figures& figures() {
     out.pilots.resize(kPilotCount);
     std::vector<bool> seenR(kRobotCount), seenP(kPilotCount);
     for (const auto& r : parseRecords(contentFile("scenes/figures.txt"), "scenes/figures.txt")) {
-      auto fail = [&](const std::string& what) {
-        throw std::runtime_error(r.source + " line " + std::to_string(r.line) + ": " + what);
-      };
+      auto fail = [&](const std::string& what) { contentError(r.source, r.line, what); };
       if (r.kind == "robot") {
         if (r.id >= kRobotCount) fail("robot ids run from 0 to 10");
         RobotLook& l = out.robots[size_t(r.id)];

@@ -297,7 +297,7 @@ formats::BkRaw buildBk(const SceneDesc& desc) {
   for (const auto& a : desc.anims) {
     auto painter = painters.anims.find(a.painter);
     if (painter == painters.anims.end())
-      throw std::runtime_error(a.source + " line " + std::to_string(a.line) + ": no painter named '" + a.painter + "'");
+      contentError(a.source, a.line, "no painter named '" + a.painter + "'");
     AnimArt drawn = painter->second(ctx, a);
     formats::BkAnimRecord rec;
     rec.chainHit = a.chainHit;

@@ -34,13 +34,13 @@ std::vector<Box> boxes(const AnimDesc& a, const std::string& key) {
     while (n < 4 && p <= item.size()) {
       size_t e = item.find(',', p);
       std::string num = item.substr(p, e == std::string::npos ? std::string::npos : e - p);
-      if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos)
-        throw std::runtime_error(a.source + " line " + std::to_string(a.line) + ": " + key + " holds boxes x,y,w,h");
+      if (num.empty() || num.size() > 9 || num.find_first_not_of("0123456789") != std::string::npos)
+        contentError(a.source, a.line, key + " holds boxes x,y,w,h");
       v[n++] = std::stoi(num);
       if (e == std::string::npos) break;
       p = e + 1;
     }
-    if (n != 4) throw std::runtime_error(a.source + " line " + std::to_string(a.line) + ": " + key + " holds boxes x,y,w,h");
+    if (n != 4) contentError(a.source, a.line, key + " holds boxes x,y,w,h");
     out.push_back({v[0], v[1], v[2], v[3]});
   }
   return out;

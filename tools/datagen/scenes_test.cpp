@@ -339,26 +339,26 @@ TEST(Scenes, MalformedDescriptionsNameTheLine) {
     const char* message;
   };
   const Case cases[] = {
-      {"id 4\n", "t.txt line 1: the description starts with 'bk NAME'"},
-      {"bk A.BK\nfrobnicate 3\n", "t.txt line 2: unknown statement 'frobnicate'"},
-      {"bk A.BK\n\n# note\nramp 96 16 steel 10203\n", "t.txt line 4: bad colour '10203' (RRGGBB in hexadecimal)"},
-      {"bk A.BK\nramp 250 10 x 000000\n", "t.txt line 2: entries 250 … 259 pass 255"},
-      {"bk A.BK\nanim 50 play \"A1-\" draw none\n", "t.txt line 2: an animation id 50 is outside 0 … 49"},
-      {"bk A.BK\nanim 3 draw none\n", "t.txt line 2: animation 3 has no play string"},
-      {"bk A.BK\nanim 3 play \"A1-\"\n    chance x draw none\n", "t.txt line 2: expected a chance, got 'x'"},
-      {"bk A.BK\ntext t \"open\n", "t.txt line 2: a text in double quotes does not end"},
-      {"  bk A.BK\n", "t.txt line 1: an indented line continues nothing"},
-      {"bk A.BK\n  id 3\n", "t.txt line 1: more than 'bk' takes"},
-      {"bk A.BK\nsound 30 4\n", "t.txt line 2: a sound table entry 30 is outside 0 … 29"},
-      {"bk A.BK\npalette 2\n", "t.txt line 2: palette 2 follows palette 0"},
-      {"bk A.BK\ninclude scenes/none.txt\n", "t.txt line 2: no content file scenes/none.txt"},
-      {"bk A.BK\nrole 250 8 x\n", "t.txt line 2: entries 250 … 257 pass 255"},
+      {"id 4\n", "t.txt:1: the description starts with 'bk NAME'"},
+      {"bk A.BK\nfrobnicate 3\n", "t.txt:2: unknown statement 'frobnicate'"},
+      {"bk A.BK\n\n# note\nramp 96 16 steel 10203\n", "t.txt:4: bad colour '10203' (RRGGBB in hexadecimal)"},
+      {"bk A.BK\nramp 250 10 x 000000\n", "t.txt:2: entries 250 … 259 pass 255"},
+      {"bk A.BK\nanim 50 play \"A1-\" draw none\n", "t.txt:2: an animation id 50 is outside 0 … 49"},
+      {"bk A.BK\nanim 3 draw none\n", "t.txt:2: animation 3 has no play string"},
+      {"bk A.BK\nanim 3 play \"A1-\"\n    chance x draw none\n", "t.txt:2: expected a chance, got 'x'"},
+      {"bk A.BK\ntext t \"open\n", "t.txt:2: a text in double quotes does not end"},
+      {"  bk A.BK\n", "t.txt:1: an indented line continues nothing"},
+      {"bk A.BK\n  id 3\n", "t.txt:1: more than 'bk' takes"},
+      {"bk A.BK\nsound 30 4\n", "t.txt:2: a sound table entry 30 is outside 0 … 29"},
+      {"bk A.BK\npalette 2\n", "t.txt:2: palette 2 follows palette 0"},
+      {"bk A.BK\ninclude scenes/none.txt\n", "t.txt:2: no content file scenes/none.txt"},
+      {"bk A.BK\nrole 250 8 x\n", "t.txt:2: entries 250 … 257 pass 255"},
   };
   for (const auto& c : cases) EXPECT_EQ(formats::testing::errorOf([&] { parseSceneDesc(c.text, "t.txt"); }), c.message) << c.text;
   // Errors inside an included file name that file; a painter's bad number names the animation.
   SceneDesc d = parseSceneDesc("bk A.BK\nanim 2 play \"A1-\" draw banner scale=big\n", "t.txt");
-  EXPECT_EQ(formats::testing::errorOf([&] { d.anims[0].number("scale", 1); }), "t.txt line 2: animation 2: scale=big is not a number");
-  EXPECT_EQ(formats::testing::errorOf([&] { parseRecords("robot 1 X bulk\n", "f.txt"); }), "f.txt line 1: expected key=value, got 'bulk'");
+  EXPECT_EQ(formats::testing::errorOf([&] { d.anims[0].number("scale", 1); }), "t.txt:2: animation 2: scale=big is not a number");
+  EXPECT_EQ(formats::testing::errorOf([&] { parseRecords("robot 1 X bulk\n", "f.txt"); }), "f.txt:1: expected key=value, got 'bulk'");
 }
 
 }  // namespace

@@ -20,45 +20,12 @@ namespace {
 constexpr std::string_view kSoundsFolder = "sounds/";
 constexpr std::string_view kSlotsFile = "sounds/slots.txt";
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t p = 0;
-  while (p <= text.size()) {
-    size_t e = text.find('\n', p);
-    if (e == std::string_view::npos) e = text.size();
-    lines.push_back(text.substr(p, e - p));
-    p = e + 1;
-  }
-  return lines;
-}
-
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
-  size_t p = 0;
-  while (p < s.size()) {
-    while (p < s.size() && (s[p] == ' ' || s[p] == '\t' || s[p] == '\r')) ++p;
-    size_t e = p;
-    while (e < s.size() && s[e] != ' ' && s[e] != '\t' && s[e] != '\r') ++e;
-    if (e > p) out.push_back(s.substr(p, e - p));
-    p = e;
-  }
-  return out;
-}
-
-[[noreturn]] void fail(std::string_view path, size_t line, const std::string& what) {
-  throw std::runtime_error(std::string(path) + " line " + std::to_string(line) + ": " + what);
-}
+[[noreturn]] void fail(std::string_view path, size_t line, const std::string& what) { contentError(path, int(line), what); }
 
 bool parseNumber(std::string_view s, double& out) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+  auto v = decimalNumber(s);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 bool validName(std::string_view name) {
@@ -78,25 +45,24 @@ int parseSlotNumber(std::string_view s) {
 
 std::vector<SoundSlot> parseSoundSlots(std::string_view path, std::string_view text) {
   std::vector<SoundSlot> slots;
-  std::map<int, size_t> seen;
-  auto lines = splitLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view l = trim(lines[i]);
-    if (l.empty() || l.front() == '#') continue;
+  std::map<int, int> seen;
+  ContentReader in(path, text);
+  while (in.next()) {
+    std::string_view l = in.line().body;
     size_t bar1 = l.find('|'), bar2 = bar1 == std::string_view::npos ? bar1 : l.find('|', bar1 + 1);
-    if (bar2 == std::string_view::npos) fail(path, i + 1, "expected NUMBER NAME | what | where");
-    auto head = words(l.substr(0, bar1));
-    if (head.size() != 2) fail(path, i + 1, "expected NUMBER NAME before the first '|'");
+    if (bar2 == std::string_view::npos) in.fail("expected NUMBER NAME | what | where");
+    auto head = contentWords(l.substr(0, bar1));
+    if (head.size() != 2) in.fail("expected NUMBER NAME before the first '|'");
     SoundSlot s;
     s.number = parseSlotNumber(head[0]);
-    if (s.number < 0) fail(path, i + 1, "slot number '" + std::string(head[0]) + "' is not 0 to 298");
-    if (!validName(head[1])) fail(path, i + 1, "slot name '" + std::string(head[1]) + "' is not lower-case-words");
+    if (s.number < 0) in.fail("slot number '" + std::string(head[0]) + "' is not 0 to 298");
+    if (!validName(head[1])) in.fail("slot name '" + std::string(head[1]) + "' is not lower-case-words");
     s.name = head[1];
-    s.what = trim(l.substr(bar1 + 1, bar2 - bar1 - 1));
-    s.where = trim(l.substr(bar2 + 1));
-    if (s.what.empty() || s.where.empty()) fail(path, i + 1, "slot " + std::to_string(s.number) + " needs what and where");
-    if (auto [it, fresh] = seen.emplace(s.number, i + 1); !fresh)
-      fail(path, i + 1, "slot " + std::to_string(s.number) + " is listed twice (also line " + std::to_string(it->second) + ")");
+    s.what = trimmed(l.substr(bar1 + 1, bar2 - bar1 - 1));
+    s.where = trimmed(l.substr(bar2 + 1));
+    if (s.what.empty() || s.where.empty()) in.fail("slot " + std::to_string(s.number) + " needs what and where");
+    if (auto [it, fresh] = seen.emplace(s.number, in.line().number); !fresh)
+      in.fail("slot " + std::to_string(s.number) + " is listed twice (also line " + std::to_string(it->second) + ")");
     slots.push_back(std::move(s));
   }
   std::sort(slots.begin(), slots.end(), [](const SoundSlot& a, const SoundSlot& b) { return a.number < b.number; });
@@ -252,18 +218,16 @@ void checkRecipe(std::string_view path, size_t line, const SoundRecipe& r, doubl
 
 std::vector<SoundRecipe> parseSoundRecipes(std::string_view path, std::string_view text) {
   std::vector<SoundRecipe> recipes;
-  auto lines = splitLines(text);
+  ContentReader in(path, text);
   size_t start = 0;  // line of the current "sound"
   double seconds = 0;
   auto finish = [&] {
     if (!recipes.empty()) checkRecipe(path, start, recipes.back(), seconds);
   };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view l = lines[i];
-    if (size_t hash = l.find('#'); hash != std::string_view::npos) l = l.substr(0, hash);
-    auto w = words(l);
+  while (in.next()) {
+    auto w = contentWords(beforeRemark(in.line().body));
     if (w.empty()) continue;
-    size_t n = i + 1;
+    size_t n = size_t(in.line().number);
     if (w[0] == "sound") {
       finish();
       if (w.size() != 3) fail(path, n, "expected: sound NUMBER NAME");
@@ -272,7 +236,7 @@ std::vector<SoundRecipe> parseSoundRecipes(std::string_view path, std::string_vi
       if (r.number < 0) fail(path, n, "sound number '" + std::string(w[1]) + "' is not 0 to 298");
       if (!validName(w[2])) fail(path, n, "sound name '" + std::string(w[2]) + "' is not lower-case-words");
       r.name = w[2];
-      r.source = std::string(path) + " line " + std::to_string(n);
+      r.source = contentPlace(path, int(n));
       r.seed = uint64_t(r.number) * 7919 + 1;
       recipes.push_back(std::move(r));
       start = n;

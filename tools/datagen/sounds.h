@@ -17,7 +17,7 @@ struct SoundSlot {
 };
 
 // "NUMBER NAME | what | where" lines; '#' starts a comment line. Throws std::runtime_error
-// "{path} line {n}: ..." for a malformed line, a number outside 0 … 298 or one listed twice.
+// "{path}:{line}: ..." for a malformed line, a number outside 0 … 298 or one listed twice.
 std::vector<SoundSlot> parseSoundSlots(std::string_view path, std::string_view text);
 
 // One layer of a recipe: a source (noise, tone, square, saw, ring of partials, dust of grains)
@@ -54,7 +54,7 @@ struct SoundLayer {
 struct SoundRecipe {
   int number = 0;
   std::string name;
-  std::string source;  // "path line n", for messages
+  std::string source;  // "path:line", for messages
   uint8_t rateKey = 0;
   size_t samples = 0;
   double peak = 0.9;
@@ -63,7 +63,7 @@ struct SoundRecipe {
 };
 
 // Blocks "sound NUMBER NAME" followed by indented settings (rate, length, peak, seed) and layer lines
-// ("noise gain 0.8 decay 0.05 lowpass 3000>800 ..."). Throws std::runtime_error "{path} line {n}: ..."
+// ("noise gain 0.8 decay 0.05 lowpass 3000>800 ..."). Throws std::runtime_error "{path}:{line}: ..."
 // for anything it cannot use.
 std::vector<SoundRecipe> parseSoundRecipes(std::string_view path, std::string_view text);
 

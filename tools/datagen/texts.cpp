@@ -52,36 +52,26 @@ class Parser {
   explicit Parser(std::map<int, std::pair<std::string, size_t>>& seen) : seen_(seen) {}
 
   void parse(std::string_view path, std::string_view text, std::vector<CatalogueText>& out) {
-    path_ = path;
+    ContentReader in(path, text);
+    in_ = &in;
     group_ = Limits{};
     inGroup_ = false;
     block_.reset();
     collecting_ = nullptr;
-    size_t lineNo = 0;
-    for (size_t p = 0; p <= text.size(); ++lineNo) {
-      size_t e = text.find('\n', p);
-      if (e == std::string_view::npos) e = text.size();
-      std::string_view line = text.substr(p, e - p);
-      p = e + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      line_ = lineNo + 1;
-      handle(line, out);
-    }
+    // Every line: a blank one ends a text's '|' lines.
+    while (in.nextLine()) handle(in.line(), out);
     finish(out);
+    in_ = nullptr;
   }
 
  private:
   [[noreturn]] void fail(const std::string& what, size_t line = 0) const {
-    throw std::runtime_error(std::string(path_) + ":" + std::to_string(line ? line : line_) + ": " + what);
+    if (line) in_->fail(int(line), what);
+    in_->fail(what);
   }
 
-  static std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-  }
-
-  void handle(std::string_view line, std::vector<CatalogueText>& out) {
+  void handle(const ContentLine& l, std::vector<CatalogueText>& out) {
+    std::string_view line = l.raw;
     if (!line.empty() && line[0] == '|') {
       if (!collecting_) fail("a '|' line belongs under \"en:\" or \"de:\"");
       std::string_view body = line.substr(1);
@@ -99,8 +89,8 @@ class Parser {
     }
     if (collecting_ && !collectingStarted_) fail("expected '| ' lines holding the text");
     collecting_ = nullptr;
-    std::string_view t = trimmed(line);
-    if (t.empty() || t[0] == '#') return;
+    if (in_->holdsNothing()) return;
+    std::string_view t = l.body;
     if (t.substr(0, 2) == "==") {
       finish(out);
       group_ = Limits{};
@@ -119,7 +109,7 @@ class Parser {
       if (!block_) fail("\"" + std::string(key) + ":\" outside a text block");
       auto& slot = key == "en" ? block_->english : block_->german;
       if (slot) fail("\"" + std::string(key) + ":\" given twice for text " + std::to_string(block_->number));
-      (key == "en" ? block_->englishLine : block_->germanLine) = line_;
+      (key == "en" ? block_->englishLine : block_->germanLine) = size_t(l.number);
       slot = std::string(value);
       if (value.empty()) {
         collecting_ = &*slot;
@@ -161,12 +151,13 @@ class Parser {
       fail("text number " + std::to_string(n) + " is out of range (0 … " +
            std::to_string(formats::kEnglishTextCount - 1) + ")");
     if (auto it = seen_.find(n); it != seen_.end())
-      fail("text number " + std::to_string(n) + " given twice (first at " + it->second.first + ":" +
-           std::to_string(it->second.second) + ")");
-    seen_[n] = {std::string(path_), line_};
+      fail("text number " + std::to_string(n) + " given twice (first at " +
+           contentPlace(it->second.first, int(it->second.second)) + ")");
+    size_t line = size_t(in_->line().number);
+    seen_[n] = {in_->file(), line};
     block_ = Pending{};
     block_->number = n;
-    block_->line = line_;
+    block_->line = line;
     block_->description = std::string(trimmed(t.substr(end)));
   }
 
@@ -312,8 +303,7 @@ class Parser {
   }
 
   std::map<int, std::pair<std::string, size_t>>& seen_;
-  std::string_view path_;
-  size_t line_ = 0;
+  const ContentReader* in_ = nullptr;
   Limits group_;
   bool inGroup_ = false;
   std::optional<Pending> block_;

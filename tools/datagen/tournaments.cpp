@@ -62,12 +62,6 @@ uint32_t upgradesValue(const Pilot& p) {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  return s;
-}
-
 std::vector<std::string_view> splitList(std::string_view v, char sep) {
   std::vector<std::string_view> out;
   for (size_t p = 0; p <= v.size();) {
@@ -95,7 +89,7 @@ void namedNumbers(std::string_view file, const DescLine& l, std::initializer_lis
     if (it == names.end() || sp == std::string_view::npos) {
       std::string known;
       for (const auto& n : names) known += (known.empty() ? "" : ", ") + std::string(n.word);
-      descError(file, l.line, "\"" + std::string(item) + "\" is not one of " + known + " with a number");
+      contentError(file, l.line, "\"" + std::string(item) + "\" is not one of " + known + " with a number");
     }
     *it->field = T(descInt(file, l, item.substr(sp + 1), lo, hi));
   }
@@ -109,14 +103,14 @@ float hundredths(std::string_view file, const DescLine& l, int hiHundredths) {
   if (whole.empty() || part.size() > 2 ||
       !std::all_of(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
       !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) || whole.size() > 4)
-    descError(file, l.line, "\"" + l.key + "\" needs a number with at most two decimals");
+    contentError(file, l.line, "\"" + l.key + "\" needs a number with at most two decimals");
   int n = 0;
   for (char c : whole) n = n * 10 + (c - '0');
   n *= 100;
   if (part.size() >= 1) n += (part[0] - '0') * 10;
   if (part.size() == 2) n += part[1] - '0';
   if (n > hiHundredths)
-    descError(file, l.line, "\"" + l.key + "\" must be at most " + std::to_string(hiHundredths / 100));
+    contentError(file, l.line, "\"" + l.key + "\" must be at most " + std::to_string(hiHundredths / 100));
   return float(n) / 100.0f;
 }
 
@@ -157,11 +151,11 @@ bool styleField(std::string_view file, const DescLine& l, PilotStyle& s) {
 StyleTable parseStyles(std::string_view text, std::string_view file) {
   StyleTable table;
   for (const auto& b : readDescription(text, file)) {
-    if (b.head.key != "style") descError(file, b.head.line, "expected \"style: NAME\"");
-    if (table.count(b.head.value)) descError(file, b.head.line, "style \"" + b.head.value + "\" described twice");
+    if (b.head.key != "style") contentError(file, b.head.line, "expected \"style: NAME\"");
+    if (table.count(b.head.value)) contentError(file, b.head.line, "style \"" + b.head.value + "\" described twice");
     PilotStyle s;
     for (const auto& f : b.fields)
-      if (!styleField(file, f, s)) descError(file, f.line, "unknown field \"" + f.key + "\"");
+      if (!styleField(file, f, s)) contentError(file, f.line, "unknown field \"" + f.key + "\"");
     table.emplace(b.head.value, s);
   }
   return table;
@@ -445,17 +439,17 @@ size_t characters(std::string_view utf8) {
 }
 
 std::string checkedText(std::string_view file, const DescLine& l, size_t maxChars) {
-  if (l.value.empty()) descError(file, l.line, "\"" + l.key + "\" is empty");
-  if (!fitsCodePage(l.value)) descError(file, l.line, "\"" + l.key + "\" has characters the game's fonts cannot show");
+  if (l.value.empty()) contentError(file, l.line, "\"" + l.key + "\" is empty");
+  if (!fitsCodePage(l.value)) contentError(file, l.line, "\"" + l.key + "\" has characters the game's fonts cannot show");
   if (characters(l.value) > maxChars)
-    descError(file, l.line, "\"" + l.key + "\" is longer than " + std::to_string(maxChars) + " characters");
+    contentError(file, l.line, "\"" + l.key + "\" is longer than " + std::to_string(maxChars) + " characters");
   return l.value;
 }
 
 int robotId(std::string_view file, const DescLine& l, std::string_view name) {
   for (int r = 0; r < 11; ++r)
     if (name == kRobotNames[r]) return r;
-  descError(file, l.line, "unknown robot \"" + std::string(name) + "\"");
+  contentError(file, l.line, "unknown robot \"" + std::string(name) + "\"");
 }
 
 }  // namespace
@@ -476,16 +470,16 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
   for (const auto& b : readDescription(text, file)) {
     const DescLine& head = b.head;
     if (head.key == "tournament") {
-      if (header) descError(file, head.line, "a second \"tournament\" block");
+      if (header) contentError(file, head.line, "a second \"tournament\" block");
       header = true;
       t.filename = head.value;
       bool have[4] = {};
       for (const auto& f : b.fields) {
         if (f.key == "pic") {
-          if (f.value != pic.fileName) descError(file, f.line, "the photos are " + pic.fileName);
+          if (f.value != pic.fileName) contentError(file, f.line, "the photos are " + pic.fileName);
           t.picFile = f.value;
         } else if (f.key == "bk") {
-          if (f.value.size() > 13) descError(file, f.line, "the BK name holds at most 13 characters");
+          if (f.value.size() > 13) contentError(file, f.line, "the BK name holds at most 13 characters");
           t.bkName = f.value;
         } else if (f.key == "id") {
           t.tournamentId = descInt(file, f, f.value, 0, 1000), have[0] = true;
@@ -498,24 +492,24 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
         } else if (f.key.rfind("title.", 0) == 0 || f.key.rfind("description.", 0) == 0) {
           std::string lang = f.key.substr(f.key.find('.') + 1);
           int li = lang == "en" ? 0 : lang == "de" ? 1 : -1;
-          if (li < 0) descError(file, f.line, "texts are in \"en\" or \"de\"");
+          if (li < 0) contentError(file, f.line, "texts are in \"en\" or \"de\"");
           TrnLocale& l = t.locales[size_t(li)];
           if (f.key[0] == 't') {
             l.title = checkedText(file, f, 30);
           } else {
             l.description = checkedText(file, f, 600);
             formats::parseMarkup(l);
-            if (auto why = descriptionProblem(l); !why.empty()) descError(file, f.line, why);
+            if (auto why = descriptionProblem(l); !why.empty()) contentError(file, f.line, why);
           }
         } else {
-          descError(file, f.line, "unknown field \"" + f.key + "\"");
+          contentError(file, f.line, "unknown field \"" + f.key + "\"");
         }
       }
       if (t.picFile.empty() || t.bkName.empty() || !have[0] || !have[1] || !have[2] || !have[3])
-        descError(file, head.line, "a tournament needs pic, bk, id, fee, assumed value and winnings multiplier");
+        contentError(file, head.line, "a tournament needs pic, bk, id, fee, assumed value and winnings multiplier");
       for (int li = 0; li < 2; ++li)
         if (t.locales[size_t(li)].title.empty() || t.locales[size_t(li)].description.empty())
-          descError(file, head.line,
+          contentError(file, head.line,
                     std::string("a tournament needs title.") + languages[li] + " and description." + languages[li]);
     } else if (head.key == "logo") {
       logo = true;
@@ -526,26 +520,26 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
           logoDesc.subtitle = checkedText(file, f, 26);
         } else if (f.key == "emblem") {
           if (f.value != "cog" && f.value != "star" && f.value != "globe" && f.value != "bolt" && f.value != "shield")
-            descError(file, f.line, "emblem is cog, star, globe, bolt or shield");
+            contentError(file, f.line, "emblem is cog, star, globe, bolt or shield");
           logoDesc.emblem = f.value;
         } else if (f.key == "colours") {
           auto names = splitList(f.value, ' ');
           if (names.size() != 2 || !namedRamps().count(names[0]) || !namedRamps().count(names[1]))
-            descError(file, f.line, "colours are two ramps of portraits/ramps.txt: the main one and the accent");
+            contentError(file, f.line, "colours are two ramps of portraits/ramps.txt: the main one and the accent");
           logoDesc.main = std::string(names[0]), logoDesc.accent = std::string(names[1]);
         } else {
-          descError(file, f.line, "unknown field \"" + f.key + "\"");
+          contentError(file, f.line, "unknown field \"" + f.key + "\"");
         }
       }
-      if (logoDesc.main.empty()) descError(file, head.line, "a logo needs colours");
+      if (logoDesc.main.empty()) contentError(file, head.line, "a logo needs colours");
     } else if (head.key == "pilot") {
       Pilot p;
       p.name = checkedText(file, head, 17);
       for (const auto& q : t.enemies)
-        if (q.name == p.name) descError(file, head.line, "pilot \"" + p.name + "\" named twice");
+        if (q.name == p.name) contentError(file, head.line, "pilot \"" + p.name + "\" named twice");
       auto photo = std::find_if(pic.portraits.begin(), pic.portraits.end(),
                                 [&](const PortraitDesc& s) { return s.name == p.name; });
-      if (photo == pic.portraits.end()) descError(file, head.line, "no photo of " + p.name + " in " + pic.fileName);
+      if (photo == pic.portraits.end()) contentError(file, head.line, "no photo of " + p.name + " in " + pic.fileName);
       p.photoId = uint16_t(photo - pic.portraits.begin());
       photoUsed[p.photoId] = true;
       PilotStyle style;
@@ -557,35 +551,35 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
       for (const auto& f : b.fields) {
         if (f.key == "style") {
           auto it = styles.find(f.value);
-          if (it == styles.end()) descError(file, f.line, "unknown style \"" + f.value + "\"");
+          if (it == styles.end()) contentError(file, f.line, "unknown style \"" + f.value + "\"");
           style = it->second, haveStyle = true;
         } else if (styleField(file, f, style)) {
-          if (!haveStyle) descError(file, f.line, "\"" + f.key + "\" changes the style, which comes first");
+          if (!haveStyle) contentError(file, f.line, "\"" + f.key + "\" changes the style, which comes first");
         } else if (f.key == "robot") {
           p.harId = uint8_t(robotId(file, f, f.value)), haveRobot = true;
         } else if (f.key == "colours") {
           auto items = splitList(f.value, ' ');
           if (items.size() != 3)
-            descError(file, f.line, "colours are three robot colour numbers 0 … 15: first, second, third");
+            contentError(file, f.line, "colours are three robot colour numbers 0 … 15: first, second, third");
           p.color1 = uint8_t(descInt(file, f, items[0], 0, 15));
           p.color2 = uint8_t(descInt(file, f, items[1], 0, 15));
           p.color3 = uint8_t(descInt(file, f, items[2], 0, 15));
           haveColours = true;
         } else if (f.key == "record") {
           auto items = splitList(f.value, ' ');
-          if (items.size() != 2) descError(file, f.line, "record is wins and losses");
+          if (items.size() != 2) contentError(file, f.line, "record is wins and losses");
           p.wins = uint16_t(descInt(file, f, items[0], 0, 999)),
           p.losses = uint16_t(descInt(file, f, items[1], 0, 999));
         } else if (f.key == "stats") {
           auto items = splitList(f.value, ' ');
-          if (items.size() != 3) descError(file, f.line, "stats are power, agility and endurance");
+          if (items.size() != 3) contentError(file, f.line, "stats are power, agility and endurance");
           p.power = uint8_t(descInt(file, f, items[0], 1, 24));
           p.agility = uint8_t(descInt(file, f, items[1], 1, 24));
           p.endurance = uint8_t(descInt(file, f, items[2], 1, 24));
         } else if (f.key == "upgrades") {
           auto items = splitList(f.value, ' ');
           if (items.size() != 6)
-            descError(file, f.line,
+            contentError(file, f.line,
                       "upgrades are six levels: arm power, arm speed, leg power, leg speed, armour, stun");
           for (size_t k = 0; k < 6; ++k) upgrades[k] = descInt(file, f, items[k], 0, 9);
           upgradesLine = f;
@@ -594,10 +588,10 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
         } else if (f.key == "winnings") {
           p.winnings = uint32_t(descInt(file, f, f.value, 0, 20000));
         } else if (f.key == "secret") {
-          if (f.value != "yes" && f.value != "no") descError(file, f.line, "secret is yes or no");
+          if (f.value != "yes" && f.value != "no") contentError(file, f.line, "secret is yes or no");
           p.secret = f.value == "yes";
         } else if (f.key == "fights once") {
-          if (f.value != "yes" && f.value != "no") descError(file, f.line, "fights once is yes or no");
+          if (f.value != "yes" && f.value != "no") contentError(file, f.line, "fights once is yes or no");
           p.onlyFightOnce = f.value == "yes";
         } else if (f.key == "requires") {
           requirements = f.value, requiresLine = f.line;
@@ -606,16 +600,16 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
         } else if (f.key == "quote.en" || f.key == "quote.de") {
           p.quotes[f.key == "quote.en" ? 0 : 1] = checkedText(file, f, 110);
         } else {
-          descError(file, f.line, "unknown field \"" + f.key + "\"");
+          contentError(file, f.line, "unknown field \"" + f.key + "\"");
         }
       }
       if (!haveStyle || !haveRobot || !haveColours || p.power == 0)
-        descError(file, head.line, "pilot " + p.name + " needs a style, a robot, colours and stats");
+        contentError(file, head.line, "pilot " + p.name + " needs a style, a robot, colours and stats");
       if (p.quotes[0].empty() || p.quotes[1].empty())
-        descError(file, head.line, "pilot " + p.name + " needs quote.en and quote.de");
+        contentError(file, head.line, "pilot " + p.name + " needs quote.en and quote.de");
       for (int k = 0; k < 6; ++k)
         if (upgrades[size_t(k)] > upgradeMaximum(p.harId, k))
-          descError(file, upgradesLine.line,
+          contentError(file, upgradesLine.line,
                     std::string(kRobotNames[p.harId]) + " upgrades only to level " +
                         std::to_string(upgradeMaximum(p.harId, k)) + " there");
       p.armPower = uint8_t(upgrades[0]), p.armSpeed = uint8_t(upgrades[1]), p.legPower = uint8_t(upgrades[2]);
@@ -624,9 +618,9 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
         p.enhancements.fill(uint8_t(enhancement));
       } else {
         if (!t.enemies.empty() && t.enemies.back().secret)
-          descError(file, head.line, "ranked pilots come before the secret ones");
+          contentError(file, head.line, "ranked pilots come before the secret ones");
         if (!requirements.empty() || enhancement || p.onlyFightOnce)
-          descError(file, head.line, "requirements, enhancements and single fights are for secret pilots");
+          contentError(file, head.line, "requirements, enhancements and single fights are for secret pilots");
       }
       p.attNormal = style.attNormal, p.attHyper = style.attHyper, p.attJump = style.attJump, p.attDef = style.attDef;
       p.attSniper = style.attSniper, p.apClose = style.apClose, p.apThrow = style.apThrow,
@@ -656,14 +650,14 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
           const char* names[4] = {"VETERAN", "CHAMPION", "DEADLY", "ULTIMATE"};
           auto it = std::find(std::begin(names), std::end(names), after("difficulty "));
           if (it == std::end(names))
-            descError(file, requiresLine, "difficulty is VETERAN, CHAMPION, DEADLY or ULTIMATE");
+            contentError(file, requiresLine, "difficulty is VETERAN, CHAMPION, DEADLY or ULTIMATE");
           p.reqDifficulty = uint8_t(it - std::begin(names));
           if (p.reqDifficulty == 0)
-            descError(file, requiresLine, "every pilot plays at VETERAN or above: that requires nothing");
+            contentError(file, requiresLine, "every pilot plays at VETERAN or above: that requires nothing");
         } else if (starts("robot ")) {
           p.reqFighter = uint8_t(robotId(file, l, after("robot ")));
           // 0 is "no robot required", so the first robot cannot be asked for.
-          if (p.reqFighter == 0) descError(file, requiresLine, "DEZADU cannot be required (0 means no robot)");
+          if (p.reqFighter == 0) contentError(file, requiresLine, "DEZADU cannot be required (0 means no robot)");
         } else if (starts("beaten "))
           enemy = std::string(after("beaten "));
         else if (item == "scrap")
@@ -671,7 +665,7 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
         else if (item == "destruction")
           p.reqDestroy = true;
         else
-          descError(file, requiresLine,
+          contentError(file, requiresLine,
                     "unknown requirement \"" + std::string(item) +
                         "\" (rank N, max rank N, health N, accuracy N, average damage N, difficulty NAME, robot NAME, "
                         "beaten PILOT, "
@@ -682,14 +676,14 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
       t.enemies.push_back(std::move(p));
     } else if (head.key == "ending") {
       int li = head.value == "en" ? 0 : head.value == "de" ? 1 : -1;
-      if (li < 0) descError(file, head.line, "an ending is \"en\" or \"de\"");
-      if (endingSeen[size_t(li)]) descError(file, head.line, "a second ending in \"" + head.value + "\"");
+      if (li < 0) contentError(file, head.line, "an ending is \"en\" or \"de\"");
+      if (endingSeen[size_t(li)]) contentError(file, head.line, "a second ending in \"" + head.value + "\"");
       endingSeen[size_t(li)] = true;
       bool slot = false;
       for (const auto& f : b.fields) {
         if (f.key == "line") {
           if (f.value == "*") {
-            if (slot) descError(file, f.line, "the robot's own lines go in one place");
+            if (slot) contentError(file, f.line, "the robot's own lines go in one place");
             slot = true;
             endingLines[size_t(li)].push_back("*");
           } else {
@@ -702,23 +696,23 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
           if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
         robotLines[size_t(li)][size_t(robotId(file, f, upper))].push_back(checkedText(file, f, 150));
       }
-      if (!slot) descError(file, head.line, "an ending needs a \"line: *\" where each robot's own lines go");
+      if (!slot) contentError(file, head.line, "an ending needs a \"line: *\" where each robot's own lines go");
       for (int r = 0; r < 11; ++r) {
         size_t n = robotLines[size_t(li)][size_t(r)].size();
-        if (n == 0) descError(file, head.line, std::string("the ending has no line for ") + kRobotNames[r]);
+        if (n == 0) contentError(file, head.line, std::string("the ending has no line for ") + kRobotNames[r]);
         if (n + endingLines[size_t(li)].size() - 1 > size_t(formats::kTrnEndTextsPerGroup))
-          descError(file, head.line, std::string("the ending of ") + kRobotNames[r] + " is longer than ten lines");
+          contentError(file, head.line, std::string("the ending of ") + kRobotNames[r] + " is longer than ten lines");
       }
     } else {
-      descError(file, head.line, "expected a tournament, logo, pilot or ending block");
+      contentError(file, head.line, "expected a tournament, logo, pilot or ending block");
     }
   }
-  if (!header || !logo) descError(file, 1, "a tournament description needs its tournament and logo blocks");
-  if (!endingSeen[0] || !endingSeen[1]) descError(file, 1, "a tournament needs an ending in \"en\" and in \"de\"");
-  if (rankedCount(t) == 0) descError(file, 1, "a tournament needs ranked pilots");
+  if (!header || !logo) contentError(file, 1, "a tournament description needs its tournament and logo blocks");
+  if (!endingSeen[0] || !endingSeen[1]) contentError(file, 1, "a tournament needs an ending in \"en\" and in \"de\"");
+  if (rankedCount(t) == 0) contentError(file, 1, "a tournament needs ranked pilots");
   for (size_t n = 0; n < photoUsed.size(); ++n)
     if (!photoUsed[n])
-      descError(file, 1, "photo " + std::to_string(n) + " (" + pic.portraits[n].name + ") has no pilot");
+      contentError(file, 1, "photo " + std::to_string(n) + " (" + pic.portraits[n].name + ") has no pilot");
 
   // Ranks in order, required enemies by name, the robot colours over the photo's own.
   int rank = 0;
@@ -729,7 +723,7 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
     const auto& [line, enemy] = requiredEnemies[i];
     if (!enemy.empty()) {
       auto it = std::find_if(t.enemies.begin(), t.enemies.end(), [&](const Pilot& q) { return q.name == enemy; });
-      if (it == t.enemies.end()) descError(file, line, "no pilot " + enemy + " to have beaten");
+      if (it == t.enemies.end()) contentError(file, line, "no pilot " + enemy + " to have beaten");
       p.reqEnemy = uint8_t(it - t.enemies.begin() + 1);
     }
     p.palette = pic.photos[p.photoId].palette;
@@ -743,7 +737,7 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
   for (size_t i = 0; i < t.enemies.size(); ++i)
     if (t.enemies[i].secret)
       if (auto why = unreachableChallenger(t, i); !why.empty())
-        descError(file, pilotLines[i], t.enemies[i].name + " could never challenge: " + why);
+        contentError(file, pilotLines[i], t.enemies[i].name + " could never challenge: " + why);
   t.enemyCount = uint16_t(t.enemies.size());
 
   formats::Sprite logoSprite = paintLogo(logoDesc);
@@ -773,7 +767,7 @@ std::vector<TournamentSource> tournamentSources() {
     s.pic = picSource(upper + ".PIC", false);
     std::string path = std::string("tournaments/") + name + ".txt";
     s.trn = parseTournament(contentFile(path), path, s.pic, styles);
-    if (s.trn.filename != upper + ".TRN") descError(path, 1, "the tournament is " + upper + ".TRN");
+    if (s.trn.filename != upper + ".TRN") contentError(path, 1, "the tournament is " + upper + ".TRN");
     out.push_back(std::move(s));
   }
   return out;

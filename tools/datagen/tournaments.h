@@ -31,7 +31,7 @@ int upgradeMaximum(int robot, int upgrade);
 uint32_t upgradesValue(const formats::Pilot& p);
 
 // A tournament description read against its photos: the TRN record as written (locales parsed).
-// Throws std::runtime_error "{file} line {n}: …".
+// Throws std::runtime_error "{file}:{line}: …".
 formats::Tournament parseTournament(std::string_view text, std::string_view file, const PicSource& pic,
                                     const StyleTable& styles);
 

@@ -287,30 +287,30 @@ TEST(TournamentDescriptions, MistakesNameTheLine) {
     std::string message;
   };
   const Case cases[] = {
-      {pilotBlock("ANN", "  robot: THRON\n") + bea, "test.txt line 24: unknown robot \"THRON\""},
-      {pilotBlock("ANN", "  upgrades: 0 0 0 6 0 0\n") + bea, "test.txt line 24: THORN upgrades only to level 5 there"},
-      {pilotBlock("ANN", "  upgrades: 0 5 0 0 0 0\n") + bea, "test.txt line 24: THORN upgrades only to level 4 there"},
+      {pilotBlock("ANN", "  robot: THRON\n") + bea, "test.txt:24: unknown robot \"THRON\""},
+      {pilotBlock("ANN", "  upgrades: 0 0 0 6 0 0\n") + bea, "test.txt:24: THORN upgrades only to level 5 there"},
+      {pilotBlock("ANN", "  upgrades: 0 5 0 0 0 0\n") + bea, "test.txt:24: THORN upgrades only to level 4 there"},
       {ann + pilotBlock("BEA", "  secret: yes\n  requires: rank 5\n"),
-       "test.txt line 24: BEA could never challenge: no rank the player can hold meets its rank requirements"},
+       "test.txt:24: BEA could never challenge: no rank the player can hold meets its rank requirements"},
       {ann + pilotBlock("BEA", "  secret: yes\n  requires: rank 1, beaten BEA\n"),
-       "test.txt line 24: BEA could never challenge: it needs a beaten enemy that cannot be"},
+       "test.txt:24: BEA could never challenge: it needs a beaten enemy that cannot be"},
       {ann + pilotBlock("BEA", "  secret: yes\n  requires: fast hands\n"),
-       "test.txt line 32: unknown requirement \"fast hands\" (rank N, max rank N, health N, accuracy N, average damage "
+       "test.txt:32: unknown requirement \"fast hands\" (rank N, max rank N, health N, accuracy N, average damage "
        "N, "
        "difficulty NAME, robot NAME, beaten PILOT, scrap, destruction)"},
       {ann + pilotBlock("BEA", "  secret: yes\n  requires: robot DEZADU\n"),
-       "test.txt line 32: DEZADU cannot be required (0 means no robot)"},
-      {pilotBlock("ANN", "  secret: yes\n") + bea, "test.txt line 25: ranked pilots come before the secret ones"},
+       "test.txt:32: DEZADU cannot be required (0 means no robot)"},
+      {pilotBlock("ANN", "  secret: yes\n") + bea, "test.txt:25: ranked pilots come before the secret ones"},
       {pilotBlock("ANN", "  requires: scrap\n") + bea,
-       "test.txt line 17: requirements, enhancements and single fights are for secret pilots"},
+       "test.txt:17: requirements, enhancements and single fights are for secret pilots"},
       {pilotBlock("ANN", "  quote.en: Price: 5 €\n") + bea,
-       "test.txt line 24: \"quote.en\" has characters the game's fonts cannot show"},
-      {pilotBlock("ANN", "  colours: 1 2 16\n") + bea, "test.txt line 24: \"colours\" must lie in 0 … 15"},
+       "test.txt:24: \"quote.en\" has characters the game's fonts cannot show"},
+      {pilotBlock("ANN", "  colours: 1 2 16\n") + bea, "test.txt:24: \"colours\" must lie in 0 … 15"},
       {pilotBlock("ANN", "  learning: 1.234\n") + bea,
-       "test.txt line 24: \"learning\" needs a number with at most two decimals"},
-      {ann + pilotBlock("CIA", ""), "test.txt line 24: no photo of CIA in TEST.PIC"},
-      {ann, "test.txt line 1: photo 1 (BEA) has no pilot"},
-      {ann + ann, "test.txt line 24: pilot \"ANN\" named twice"},
+       "test.txt:24: \"learning\" needs a number with at most two decimals"},
+      {ann + pilotBlock("CIA", ""), "test.txt:24: no photo of CIA in TEST.PIC"},
+      {ann, "test.txt:1: photo 1 (BEA) has no pilot"},
+      {ann + ann, "test.txt:24: pilot \"ANN\" named twice"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(errorOf([&] { parseTournament(std::string(kHeader) + c.body + endings(), "test.txt", pic, styles); }),
@@ -326,16 +326,16 @@ TEST(TournamentDescriptions, MistakesNameTheLine) {
   };
   const Case headerCases[] = {
       {withHeader("{WIDTH 300}{VMOVE 50}{COLOR 167}A cup", "A cup {WIDTH 300}"),
-       "test.txt line 10: the description starts with its layout markers"},
+       "test.txt:10: the description starts with its layout markers"},
       {withHeader("{COLOR 167}A cup", "{COLOR 99}A cup"),
-       "test.txt line 10: COLOR must be one of the tournament's colours 128 … 167"},
+       "test.txt:10: COLOR must be one of the tournament's colours 128 … 167"},
       {withHeader("{VMOVE 50}{COLOR 167}A cup", "{VMOVE 125}{COLOR 167}A cup"),
-       "test.txt line 10: VMOVE must lie in 0 … 100"},
+       "test.txt:10: VMOVE must lie in 0 … 100"},
       {withHeader("title.en: TEST CUP", "title.en: THE VERY LONG TEST CUP OF TESTING"),
-       "test.txt line 8: \"title.en\" is longer than 30 characters"},
+       "test.txt:8: \"title.en\" is longer than 30 characters"},
       {withHeader("  id: 7\n", ""),
-       "test.txt line 1: a tournament needs pic, bk, id, fee, assumed value and winnings multiplier"},
-      {withHeader("emblem: star", "emblem: moon"), "test.txt line 15: emblem is cog, star, globe, bolt or shield"},
+       "test.txt:1: a tournament needs pic, bk, id, fee, assumed value and winnings multiplier"},
+      {withHeader("emblem: star", "emblem: moon"), "test.txt:15: emblem is cog, star, globe, bolt or shield"},
   };
   for (const auto& c : headerCases)
     EXPECT_EQ(errorOf([&] { parseTournament(c.body, "test.txt", pic, styles); }), c.message);
@@ -343,7 +343,7 @@ TEST(TournamentDescriptions, MistakesNameTheLine) {
   std::string ends = endings();
   ends.replace(ends.find("  THORN: THORN siegt.\n"), 22, "");
   EXPECT_EQ(errorOf([&] { parseTournament(std::string(kHeader) + pilots + ends, "test.txt", pic, styles); }),
-            "test.txt line 44: the ending has no line for THORN");
+            "test.txt:44: the ending has no line for THORN");
 }
 
 TEST(SecretChallengers, AreReachableOnlyWhenEveryRequirementCanHoldAtOnce) {
@@ -402,25 +402,25 @@ TEST(PortraitDescriptions, MistakesNameTheLine) {
   const std::string base = "photo: ANN\n  sex: female\n  skin: tan\n  hair: crop black\n  backdrop: plain steel\n";
   const Case cases[] = {
       {base + "  hair: perm black\n",
-       "p.txt line 6: unknown hair \"perm\" (one of crop, long, bob, bun, mohawk, spiky, swept, bald, braid, buzz, "
+       "p.txt:6: unknown hair \"perm\" (one of crop, long, bob, bun, mohawk, spiky, swept, bald, braid, buzz, "
        "ponytail)"},
-      {base + "  hair: crop tartan\n", "p.txt line 6: \"hair\" needs a colour ramp after the hair, not \"tartan\""},
-      {base + "  skin: green\n", "p.txt line 6: unknown colour ramp \"green\""},
-      {base + "  eyes: laser\n", "p.txt line 6: unknown eyes \"laser\" (one of normal, narrow, wide, tired, squint)"},
-      {base + "  turn: 3\n", "p.txt line 6: \"turn\" must lie in -2 … 2"},
-      {base + "  hat: bowler\n", "p.txt line 6: unknown field \"hat\""},
-      {"photo: ANN\n  sex: female\n", "p.txt line 1: photo \"ANN\" needs sex, skin, hair and backdrop"},
-      {base + base, "p.txt line 6: photo \"ANN\" described twice"},
-      {"  sex: male\n", "p.txt line 1: an indented field belongs under a block"},
-      {"portrait\n", "p.txt line 1: expected \"key: value\""},
+      {base + "  hair: crop tartan\n", "p.txt:6: \"hair\" needs a colour ramp after the hair, not \"tartan\""},
+      {base + "  skin: green\n", "p.txt:6: unknown colour ramp \"green\""},
+      {base + "  eyes: laser\n", "p.txt:6: unknown eyes \"laser\" (one of normal, narrow, wide, tired, squint)"},
+      {base + "  turn: 3\n", "p.txt:6: \"turn\" must lie in -2 … 2"},
+      {base + "  hat: bowler\n", "p.txt:6: unknown field \"hat\""},
+      {"photo: ANN\n  sex: female\n", "p.txt:1: photo \"ANN\" needs sex, skin, hair and backdrop"},
+      {base + base, "p.txt:6: photo \"ANN\" described twice"},
+      {"  sex: male\n", "p.txt:1: an indented field belongs under a block"},
+      {"portrait\n", "p.txt:1: expected \"key: value\""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(errorOf([&] { parsePortraits(c.text, "p.txt", namedRamps()); }), c.message) << c.text;
 
   EXPECT_EQ(errorOf([] { parseRamps("dusk: #808080 #404040 #ffffff\n", "r.txt"); }),
-            "r.txt line 1: the ramp's colours must rise in brightness");
+            "r.txt:1: the ramp's colours must rise in brightness");
   EXPECT_EQ(errorOf([] { parseRamps("dusk: #000000 #80808 #ffffff\n", "r.txt"); }),
-            "r.txt line 1: a ramp is three colours \"#rrggbb\" from dark to light");
+            "r.txt:1: a ramp is three colours \"#rrggbb\" from dark to light");
   auto ramps = parseRamps("dusk: #000000 #804020 #ffffff\n", "r.txt");
   EXPECT_EQ(ramps.at("dusk").shades[0], (std::array<uint8_t, 3>{0, 0, 0}));
   EXPECT_EQ(ramps.at("dusk").shades[15], (std::array<uint8_t, 3>{63, 63, 63}));
