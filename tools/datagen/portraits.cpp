@@ -12,7 +12,7 @@
 #include "datagen.h"
 #include "formats/codepage.h"
 #include "formats/sprite.h"
-#include "formats/testing/fixtures.h"
+#include "preview.h"
 
 namespace icx::datagen {
 
@@ -900,23 +900,9 @@ std::vector<uint8_t> photoSheetPng(const PicSource& pic) {
   const int cellW = W * kScale + kPad, cellH = H * kScale + kLabel + kPad;
   const int count = int(pic.photos.size()), rows = std::max(1, (count + kCols - 1) / kCols);
   const int width = kPad + kCols * cellW, height = kPad + 14 + rows * cellH;
-  std::vector<uint16_t> rgb(size_t(width) * size_t(height) * 3);
-  auto fill = [&](int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
-      for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x) {
-        size_t p = (size_t(y) * size_t(width) + size_t(x)) * 3;
-        rgb[p] = r, rgb[p + 1] = g, rgb[p + 2] = b;
-      }
-  };
-  fill(0, 0, width, height, 0x20, 0x24, 0x28);
+  PreviewImage sheet(width, height, 0x202428);
   const formats::Font& font = smallFont();
-  auto text = [&](std::string_view utf8, int x0, int y0) {
-    std::string bytes = formats::toCodePage(utf8);
-    for (size_t i = 0; i < bytes.size(); ++i)
-      for (int y = 0; y < font.size; ++y)
-        for (int x = 0; x < font.size; ++x)
-          if (font.pixel(uint8_t(bytes[i]), x, y)) fill(x0 + int(i) * font.size + x, y0 + y, 1, 1, 0xe8, 0xe8, 0xe0);
-  };
+  auto text = [&](std::string_view utf8, int x0, int y0) { sheet.text(font, formats::toCodePage(utf8), x0, y0, 1, 0xe8e8e0); };
   text(pic.fileName, kPad, kPad);
   for (int n = 0; n < count; ++n) {
     const auto& photo = pic.photos[size_t(n)];
@@ -926,16 +912,13 @@ std::vector<uint8_t> photoSheetPng(const PicSource& pic) {
       for (int y = 0; y < photo.sprite.height; ++y)
         for (int x = 0; x < photo.sprite.width; ++x) {
           int i = px[size_t(y) * photo.sprite.width + size_t(x)];
-          fill(x0 + x * kScale, y0 + y * kScale, kScale, kScale, photo.palette.r(i), photo.palette.g(i),
-               photo.palette.b(i));
+          sheet.fill(x0 + x * kScale, y0 + y * kScale, kScale, kScale,
+                     uint32_t(photo.palette.r(i)) << 16 | uint32_t(photo.palette.g(i)) << 8 | photo.palette.b(i));
         }
     std::string label = std::to_string(n) + " " + (n < int(pic.portraits.size()) ? pic.portraits[size_t(n)].name : "");
     text(label.substr(0, size_t(cellW / font.size)), x0, y0 + H * kScale + 4);
   }
-  formats::testing::PngSpec image;
-  image.width = uint32_t(width), image.height = uint32_t(height), image.colorType = 2, image.bitDepth = 8;
-  image.samples = std::move(rgb);
-  return formats::testing::makePng(image);
+  return sheet.png();
 }
 
 }  // namespace icx::datagen

@@ -1,4 +1,6 @@
 // Preview sheets, for people to look at what the generator draws.
+#include "preview.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -8,36 +10,36 @@
 
 namespace icx::datagen {
 
-namespace {
+PreviewImage::PreviewImage(int w, int h, uint32_t background) : w_(w), h_(h), rgb_(size_t(w) * size_t(h) * 3) {
+  fill(0, 0, w, h, background);
+}
 
-struct Canvas {
-  int w, h;
-  std::vector<uint16_t> rgb;
-  Canvas(int w_, int h_, uint32_t background) : w(w_), h(h_), rgb(size_t(w_) * size_t(h_) * 3) {
-    fill(0, 0, w, h, background);
-  }
-  void fill(int x0, int y0, int fw, int fh, uint32_t c) {
-    for (int y = std::max(0, y0); y < std::min(h, y0 + fh); ++y)
-      for (int x = std::max(0, x0); x < std::min(w, x0 + fw); ++x) {
-        size_t p = (size_t(y) * size_t(w) + size_t(x)) * 3;
-        rgb[p] = uint16_t(c >> 16 & 255), rgb[p + 1] = uint16_t(c >> 8 & 255), rgb[p + 2] = uint16_t(c & 255);
-      }
-  }
-  void glyph(const formats::Font& f, int code, int x0, int y0, int scale, uint32_t ink) {
-    for (int y = 0; y < f.size; ++y)
-      for (int x = 0; x < f.size; ++x)
-        if (f.pixel(code, x, y)) fill(x0 + x * scale, y0 + y * scale, scale, scale, ink);
-  }
-  void text(const formats::Font& f, std::string_view bytes, int x0, int y0, int scale, uint32_t ink) {
-    for (size_t i = 0; i < bytes.size(); ++i) glyph(f, uint8_t(bytes[i]), x0 + int(i) * f.size * scale, y0, scale, ink);
-  }
-  std::vector<uint8_t> png() const {
-    formats::testing::PngSpec image;
-    image.width = uint32_t(w), image.height = uint32_t(h), image.colorType = 2, image.bitDepth = 8;
-    image.samples = rgb;
-    return formats::testing::makePng(image);
-  }
-};
+void PreviewImage::fill(int x0, int y0, int fw, int fh, uint32_t c) {
+  for (int y = std::max(0, y0); y < std::min(h_, y0 + fh); ++y)
+    for (int x = std::max(0, x0); x < std::min(w_, x0 + fw); ++x) {
+      size_t p = (size_t(y) * size_t(w_) + size_t(x)) * 3;
+      rgb_[p] = uint16_t(c >> 16 & 255), rgb_[p + 1] = uint16_t(c >> 8 & 255), rgb_[p + 2] = uint16_t(c & 255);
+    }
+}
+
+void PreviewImage::glyph(const formats::Font& f, int code, int x0, int y0, int scale, uint32_t ink) {
+  for (int y = 0; y < f.size; ++y)
+    for (int x = 0; x < f.size; ++x)
+      if (f.pixel(code, x, y)) fill(x0 + x * scale, y0 + y * scale, scale, scale, ink);
+}
+
+void PreviewImage::text(const formats::Font& f, std::string_view bytes, int x0, int y0, int scale, uint32_t ink) {
+  for (size_t i = 0; i < bytes.size(); ++i) glyph(f, uint8_t(bytes[i]), x0 + int(i) * f.size * scale, y0, scale, ink);
+}
+
+std::vector<uint8_t> PreviewImage::png() const {
+  formats::testing::PngSpec image;
+  image.width = uint32_t(w_), image.height = uint32_t(h_), image.colorType = 2, image.bitDepth = 8;
+  image.samples = rgb_;
+  return formats::testing::makePng(image);
+}
+
+namespace {
 
 constexpr uint32_t kBackground = 0x202428, kCell = 0x33393f, kInk = 0xf2f2e8, kLabel = 0x9aa4ad;
 constexpr int kScale = 4, kGap = 6, kMargin = 12;
@@ -56,7 +58,7 @@ int sectionHeight(const formats::Font& f) {
   return 14 * cell + kGap + int(std::size(kSamples)) * (f.size * 3 + 4) + kMargin;
 }
 
-void drawSection(Canvas& c, const formats::Font& f, int top) {
+void drawSection(PreviewImage& c, const formats::Font& f, int top) {
   int cell = f.size * kScale + kGap;
   for (int code = formats::Font::kFirstCode; code < 256; ++code) {
     int i = code - formats::Font::kFirstCode;
@@ -78,7 +80,7 @@ std::vector<uint8_t> fontSheetPng(const formats::Font& small, const formats::Fon
   int widest = 0;
   for (auto line : kSamples) widest = std::max(widest, int(line.size()));
   width = std::max(width, 2 * kMargin + widest * big.size * 3);
-  Canvas c(width, kMargin + sectionHeight(small) + sectionHeight(big), kBackground);
+  PreviewImage c(width, kMargin + sectionHeight(small) + sectionHeight(big), kBackground);
   drawSection(c, small, kMargin);
   drawSection(c, big, kMargin + sectionHeight(small));
   return c.png();
@@ -87,7 +89,7 @@ std::vector<uint8_t> fontSheetPng(const formats::Font& small, const formats::Fon
 std::vector<uint8_t> paletteSheetPng(const std::vector<formats::Palette>& palettes) {
   constexpr int kSwatch = 10, kGrid = 16 * kSwatch;
   int cols = 4, rows = (int(palettes.size()) + cols - 1) / cols;
-  Canvas c(kMargin + cols * (kGrid + kMargin), kMargin + rows * (kGrid + kMargin), kBackground);
+  PreviewImage c(kMargin + cols * (kGrid + kMargin), kMargin + rows * (kGrid + kMargin), kBackground);
   for (size_t n = 0; n < palettes.size(); ++n) {
     int x0 = kMargin + int(n % size_t(cols)) * (kGrid + kMargin), y0 = kMargin + int(n / size_t(cols)) * (kGrid + kMargin);
     // One ramp per row, so palette 0 shows the 16 robot colours from shadow to highlight.

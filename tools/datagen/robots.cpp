@@ -4,7 +4,7 @@
 #include <string>
 
 #include "datagen.h"
-#include "formats/testing/fixtures.h"
+#include "preview.h"
 #include "robot_build.h"
 #include "scene_kit.h"
 
@@ -18,32 +18,6 @@ std::vector<DataFile> robots() {
 }
 
 namespace {
-
-struct Rgb {
-  int w, h;
-  std::vector<uint16_t> px;
-  Rgb(int w_, int h_, uint32_t c) : w(w_), h(h_), px(size_t(w_) * size_t(h_) * 3) { fill(0, 0, w, h, c); }
-  void set(int x, int y, uint32_t c) {
-    if (x < 0 || y < 0 || x >= w || y >= h) return;
-    size_t p = (size_t(y) * size_t(w) + size_t(x)) * 3;
-    px[p] = uint16_t(c >> 16 & 255), px[p + 1] = uint16_t(c >> 8 & 255), px[p + 2] = uint16_t(c & 255);
-  }
-  void fill(int x0, int y0, int fw, int fh, uint32_t c) {
-    for (int y = y0; y < y0 + fh; ++y)
-      for (int x = x0; x < x0 + fw; ++x) set(x, y, c);
-  }
-  void text(const formats::Font& f, const std::string& s, int x0, int y0, int scale, uint32_t ink) {
-    for (size_t i = 0; i < s.size(); ++i)
-      for (int y = 0; y < f.size; ++y)
-        for (int x = 0; x < f.size; ++x)
-          if (f.pixel(uint8_t(s[i]), x, y)) fill(x0 + (int(i) * f.size + x) * scale, y0 + y * scale, scale, scale, ink);
-  }
-  std::vector<uint8_t> png() const {
-    formats::testing::PngSpec image;
-    image.width = uint32_t(w), image.height = uint32_t(h), image.colorType = 2, image.bitDepth = 8, image.samples = px;
-    return formats::testing::makePng(image);
-  }
-};
 
 // Colours of a preview: the robot's three ramps chosen from ALTPALS.DAT, and the shared effect ramps
 // that every arena palette carries at 160 … 243 (eyes, vents, energy, blades, projectiles), taken
@@ -107,7 +81,7 @@ Block layout(const robot::BuiltMove& m) {
   return b;
 }
 
-void drawBlock(Rgb& img, const Block& b, int top, const formats::Palette& pal, const formats::Font& font) {
+void drawBlock(PreviewImage& img, const Block& b, int top, const formats::Palette& pal, const formats::Font& font) {
   const auto& m = b.move->move;
   std::string label = "MOVE " + std::to_string(b.move->id) + "  " + m.moveString + "  " + categoryName(m.category);
   if (m.damageAmount) label += "  DAMAGE " + std::to_string(m.damageAmount);
@@ -141,7 +115,7 @@ void drawBlock(Rgb& img, const Block& b, int top, const formats::Palette& pal, c
 // Every robot standing (its idle picture) side by side, to compare sizes and looks.
 std::vector<uint8_t> lineup(const std::vector<robot::BuiltRobot>& built, const formats::Font& font) {
   const int cell = 150, top = 40, ground = 300;
-  Rgb img(int(built.size()) * cell * kScale / 2 + 2 * kPad, ground + 20 + top, kBack);
+  PreviewImage img(int(built.size()) * cell * kScale / 2 + 2 * kPad, ground + 20 + top, kBack);
   const auto& descs = robot::descriptions();
   for (size_t r = 0; r < built.size(); ++r) {
     const auto& idle = *built[r].af.moves[11];
@@ -188,7 +162,7 @@ std::vector<DataFile> robotPreviews() {
     for (size_t p = 0; p < pages.size(); ++p) {
       int w = 200, h = kPad;
       for (const auto& b : pages[p]) w = std::max(w, b.w), h += b.h;
-      Rgb img(w, h, kBack);
+      PreviewImage img(w, h, kBack);
       int top = kPad;
       for (const auto& b : pages[p]) {
         drawBlock(img, b, top, pal, font);

@@ -6,7 +6,7 @@
 
 #include "content.h"
 #include "datagen.h"
-#include "formats/testing/fixtures.h"
+#include "preview.h"
 #include "scene_kit.h"
 
 namespace icx::datagen {
@@ -64,15 +64,14 @@ formats::Palette previewPalette(const formats::Palette& base, const std::string&
 paint::Rgb colourOf(const formats::Palette& p, int i) { return {double(p.r(i)), double(p.g(i)), double(p.b(i))}; }
 
 std::vector<uint8_t> pngOf(const paint::Image& img) {
-  formats::testing::PngSpec spec;
-  spec.width = uint32_t(img.w()), spec.height = uint32_t(img.h()), spec.colorType = 2, spec.bitDepth = 8;
-  spec.samples.reserve(size_t(img.w()) * size_t(img.h()) * 3);
+  PreviewImage out(img.w(), img.h());
+  auto byte = [](double v) { return uint32_t(std::clamp(int(v), 0, 255)); };
   for (int y = 0; y < img.h(); ++y)
     for (int x = 0; x < img.w(); ++x) {
       paint::Rgb c = img.at(x, y);
-      for (double v : {c.r, c.g, c.b}) spec.samples.push_back(uint16_t(std::clamp(int(v), 0, 255)));
+      out.set(x, y, byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b));
     }
-  return formats::testing::makePng(spec);
+  return out.png();
 }
 
 void drawIndexed(paint::Image& img, const paint::Pixels& px, const formats::Palette& pal, int x0, int y0, int scale, bool transparent) {

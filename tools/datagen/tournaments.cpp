@@ -14,7 +14,7 @@
 #include "det_math.h"
 #include "formats/codepage.h"
 #include "formats/sprite.h"
-#include "formats/testing/fixtures.h"
+#include "preview.h"
 
 namespace icx::datagen {
 
@@ -826,16 +826,13 @@ std::vector<uint8_t> panelPng(const Tournament& t, int locale) {
             if (sx >= 0 && sy >= 0 && sx < 320 && sy < 200) screen[size_t(sy) * 320 + size_t(sx)] = uint8_t(colour);
           }
   }
-  formats::testing::PngSpec image;
-  image.width = 320 * S, image.height = 200 * S, image.colorType = 2, image.bitDepth = 8;
-  image.samples.resize(size_t(320 * S) * 200 * S * 3);
+  PreviewImage image(320 * S, 200 * S);
   for (int y = 0; y < 200 * S; ++y)
     for (int x = 0; x < 320 * S; ++x) {
       int v = screen[size_t(y / S) * 320 + size_t(x / S)];
-      size_t p = (size_t(y) * 320 * S + size_t(x)) * 3;
-      image.samples[p] = t.palette.r(v), image.samples[p + 1] = t.palette.g(v), image.samples[p + 2] = t.palette.b(v);
+      image.set(x, y, uint32_t(t.palette.r(v)) << 16 | uint32_t(t.palette.g(v)) << 8 | t.palette.b(v));
     }
-  return formats::testing::makePng(image);
+  return image.png();
 }
 
 std::string lower(std::string s) {
