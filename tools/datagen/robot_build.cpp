@@ -194,9 +194,16 @@ const Library& library() {
 const std::vector<RobotDesc>& descriptions() {
   static const std::vector<RobotDesc> all = [] {
     std::vector<RobotDesc> v;
+    for (int id = 0; id < kRobotCount; ++id) {
+      std::string path = robotContentPath(id);
+      v.push_back(parseRobot(contentFile(path), path, &library()));
+      if (v.back().id != id || v.back().name != kRobotNames[id])
+        throw std::runtime_error(path + ": describes robot " + std::to_string(id) + ", " + kRobotNames[id]);
+    }
+    // A description the roster does not list would never be built.
     for (auto path : contentPaths())
-      if (path.rfind("robots/fightr", 0) == 0) v.push_back(parseRobot(contentFile(path), std::string(path), &library()));
-    std::sort(v.begin(), v.end(), [](const RobotDesc& a, const RobotDesc& b) { return a.id < b.id; });
+      if (path.starts_with("robots/fightr") && std::none_of(v.begin(), v.end(), [&](const RobotDesc& d) { return d.file == path; }))
+        throw std::runtime_error(std::string(path) + ": not a robot of the roster");
     return v;
   }();
   return all;

@@ -7,12 +7,13 @@
 
 #include "formats/af.h"
 #include "robot_desc.h"
+#include "roster.h"
 
 namespace icx::datagen::robot {
 
 // The shared library (content/robots/poses.txt and moves.txt), parsed once.
 const Library& library();
-// The eleven robots (content/robots/fightr*.txt), in id order.
+// The robots of the roster (content/robots/fightr*.txt), in id order.
 const std::vector<RobotDesc>& descriptions();
 
 // One move resolved from its template: what the AF stores, plus the drawing of each sprite (for

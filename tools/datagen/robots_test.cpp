@@ -43,11 +43,10 @@ std::vector<uint8_t> pixelsOf(const formats::Sprite& s) { return formats::decode
 
 TEST(Robots, ElevenRobotsReadStrictlyAndRoundTrip) {
   const auto& files = robotFiles();
-  ASSERT_EQ(files.size(), 11u);
-  const char* names[] = {"DEZADU", "SHADOW", "THORN", "PYROS", "ELECTRA", "KATANA", "SHREDDER", "FLAIL", "ZODOVUDU", "CHRONOS", "DEZU"};
+  ASSERT_EQ(files.size(), size_t(kRobotCount));
   for (size_t n = 0; n < files.size(); ++n) {
     EXPECT_EQ(files[n].name, formats::robotFileName(int(n)));
-    EXPECT_EQ(robot::descriptions()[n].name, names[n]);
+    EXPECT_EQ(robot::descriptions()[n].name, kRobotNames[n]);
     AfRaw af = formats::readAf(files[n].bytes);
     EXPECT_EQ(af.fighterId, n);
     EXPECT_EQ(formats::writeAf(af), files[n].bytes) << files[n].name;

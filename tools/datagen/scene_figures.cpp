@@ -19,7 +19,7 @@ using paint::Rgb;
 namespace {
 
 struct RobotLook {
-  std::string name, head, arms, chest;
+  std::string head, arms, chest;
   double bulk = 1, height = 1, legs = 1;
   bool spikes = false;
 };
@@ -44,9 +44,9 @@ const Figures& figures() {
     for (const auto& r : parseRecords(contentFile("scenes/figures.txt"), "scenes/figures.txt")) {
       auto fail = [&](const std::string& what) { contentError(r.source, r.line, what); };
       if (r.kind == "robot") {
-        if (r.id >= kRobotCount) fail("robot ids run from 0 to 10");
+        if (r.id >= kRobotCount) fail("robot ids run from 0 to " + std::to_string(kRobotCount - 1));
+        if (r.name != kRobotNames[r.id]) fail("robot " + std::to_string(r.id) + " is " + kRobotNames[r.id]);
         RobotLook& l = out.robots[size_t(r.id)];
-        l.name = r.name;
         l.bulk = r.number("bulk") / 100.0;
         l.height = r.number("height") / 100.0;
         l.legs = r.number("legs") / 100.0;
@@ -306,7 +306,6 @@ void dome(paint::Image& img, double cx, double cy, double rx, double ry, Rgb bas
 
 }  // namespace
 
-const std::string& robotName(int id) { return figures().robots.at(size_t(id)).name; }
 const std::string& pilotName(int id) { return figures().pilots.at(size_t(id)).name; }
 Rgb pilotSkin(int id) { return figures().pilots.at(size_t(id)).skin; }
 

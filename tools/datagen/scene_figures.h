@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "roster.h"
 #include "scene_paint.h"
 
 namespace icx::datagen {
 
-inline constexpr int kRobotCount = 11;  // DEZADU … DEZU
 inline constexpr int kPilotCount = 11;  // DEDAROD … DERUVURIV
 
-const std::string& robotName(int id);
 const std::string& pilotName(int id);
 
 struct RobotPose {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 
 #include "datagen.h"
+#include "roster.h"
 #include "formats/game_files.h"
 #include "formats/text_table.h"
 
@@ -252,6 +254,20 @@ TEST(TextCatalogue, DuplicatesAreFoundAcrossFiles) {
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "texts/two.txt:1: text number 9 given twice (first at texts/one.txt:1)");
+  }
+}
+
+// The robots' names in both languages are the roster's, written as the game registers a name: the
+// first letter kept, the rest in lower case.
+TEST(TextCatalogue, RobotNamesAreTheRosters) {
+  std::map<int, CatalogueText> byNumber;
+  for (auto& t : textCatalogue()) byNumber[t.number] = t;
+  for (int id = 0; id < kRobotCount; ++id) {
+    std::string name = kRobotNames[id];
+    for (size_t i = 1; i < name.size(); ++i) name[i] = char(std::tolower(uint8_t(name[i])));
+    const CatalogueText& t = byNumber[formats::kRobotNameText + id];
+    EXPECT_EQ(t.english, name) << id;
+    EXPECT_EQ(t.german, name) << id;
   }
 }
 

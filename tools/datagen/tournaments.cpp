@@ -30,7 +30,7 @@ struct RobotEconomy {
   int upgradeBase;
   int maximum[6];  // arm power, arm speed, leg power, leg speed, armour, stun resistance
 };
-constexpr RobotEconomy kEconomy[11] = {
+constexpr RobotEconomy kEconomy[kRobotCount] = {
     {380, {5, 6, 6, 8, 5, 8}}, {400, {5, 8, 6, 9, 7, 6}}, {350, {9, 4, 8, 5, 7, 8}}, {400, {8, 6, 4, 6, 8, 6}},
     {500, {4, 9, 5, 8, 6, 7}}, {330, {6, 7, 7, 8, 8, 6}}, {420, {6, 8, 5, 7, 6, 6}}, {370, {5, 6, 7, 6, 9, 7}},
     {450, {5, 9, 6, 7, 6, 7}}, {360, {6, 6, 7, 5, 6, 7}}, {700, {7, 7, 7, 6, 7, 6}},
@@ -46,11 +46,11 @@ int upgradeLevel(const Pilot& p, int k) {
 }  // namespace
 
 int upgradeMaximum(int robot, int upgrade) {
-  return kEconomy[std::clamp(robot, 0, 10)].maximum[std::clamp(upgrade, 0, 5)];
+  return kEconomy[std::clamp(robot, 0, kRobotCount - 1)].maximum[std::clamp(upgrade, 0, 5)];
 }
 
 uint32_t upgradesValue(const Pilot& p) {
-  const int robot = std::min<int>(p.harId, 10);
+  const int robot = std::min<int>(p.harId, kRobotCount - 1);
   int64_t sum = 0;
   for (int u = 0; u < 6; ++u)
     for (int k = 1; k <= upgradeLevel(p, u) - 1 && k < 10; ++k)
@@ -185,7 +185,7 @@ std::set<int> challengeRanks(const Tournament& t, size_t index, std::set<size_t>
   if (p.reqAccuracy > 100) return why = "it needs a hit ratio above 100%", std::set<int>{};
   if (p.reqAvgDmg > 30) return why = "it needs an average damage no robot deals", std::set<int>{};
   if (p.reqDifficulty > 3) return why = "it needs a difficulty above ULTIMATE", std::set<int>{};
-  if (p.reqFighter > 10) return why = "it needs a robot that does not exist", std::set<int>{};
+  if (p.reqFighter >= kRobotCount) return why = "it needs a robot that does not exist", std::set<int>{};
   if (p.reqEnemy) {
     size_t e = size_t(p.reqEnemy - 1);
     if (e >= t.enemies.size() || e == index) return why = "it needs a beaten enemy that cannot be", std::set<int>{};
@@ -447,7 +447,7 @@ std::string checkedText(std::string_view file, const DescLine& l, size_t maxChar
 }
 
 int robotId(std::string_view file, const DescLine& l, std::string_view name) {
-  for (int r = 0; r < 11; ++r)
+  for (int r = 0; r < kRobotCount; ++r)
     if (name == kRobotNames[r]) return r;
   contentError(file, l.line, "unknown robot \"" + std::string(name) + "\"");
 }
@@ -463,7 +463,7 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
   std::vector<std::pair<int, std::string>> requiredEnemies;  // per pilot: the line and name it requires
   std::vector<bool> photoUsed(pic.photos.size());
   std::array<std::vector<std::string>, 2> endingLines;
-  std::array<std::array<std::vector<std::string>, 11>, 2> robotLines;
+  std::array<std::array<std::vector<std::string>, kRobotCount>, 2> robotLines;
   std::array<bool, 2> endingSeen{};
   const char* languages[2] = {"en", "de"};
 
@@ -697,7 +697,7 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
         robotLines[size_t(li)][size_t(robotId(file, f, upper))].push_back(checkedText(file, f, 150));
       }
       if (!slot) contentError(file, head.line, "an ending needs a \"line: *\" where each robot's own lines go");
-      for (int r = 0; r < 11; ++r) {
+      for (int r = 0; r < kRobotCount; ++r) {
         size_t n = robotLines[size_t(li)][size_t(r)].size();
         if (n == 0) contentError(file, head.line, std::string("the ending has no line for ") + kRobotNames[r]);
         if (n + endingLines[size_t(li)].size() - 1 > size_t(formats::kTrnEndTextsPerGroup))
@@ -745,7 +745,7 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
   for (int li = 0; li < 2; ++li) {
     TrnLocale& l = t.locales[size_t(li)];
     l.logo = logoSprite;
-    for (int r = 0; r < 11; ++r) {
+    for (int r = 0; r < kRobotCount; ++r) {
       size_t k = 0;
       for (const auto& line : endingLines[size_t(li)])
         if (line == "*")

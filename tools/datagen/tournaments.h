@@ -8,6 +8,7 @@
 
 #include "formats/trn.h"
 #include "portraits.h"
+#include "roster.h"
 
 namespace icx::datagen {
 
@@ -21,9 +22,6 @@ struct PilotStyle {
 using StyleTable = std::map<std::string, PilotStyle, std::less<>>;
 StyleTable parseStyles(std::string_view text, std::string_view file);
 
-// Robot names by id (0 … 10).
-inline constexpr const char* kRobotNames[11] = {"DEZADU",   "SHADOW", "THORN",    "PYROS",   "ELECTRA", "KATANA",
-                                                "SHREDDER", "FLAIL",  "ZODOVUDU", "CHRONOS", "DEZU"};
 // The highest level of each upgrade per robot, in the order arm power, arm speed, leg power, leg
 // speed, armour, stun resistance.
 int upgradeMaximum(int robot, int upgrade);
