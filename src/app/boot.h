@@ -10,7 +10,7 @@
 #include "app/engine.h"
 #include "app/game_data_startup.h"
 #include "app/launch_params.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "game/game_state.h"
 #include "game/small_scenes.h"
 #include "platform/clock.h"

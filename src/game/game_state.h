@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "formats/pilot.h"
 #include "game/game_object.h"
 #include "game/game_random.h"

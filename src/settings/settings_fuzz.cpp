@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/kv_store.h"
 #include "platform/log.h"
 
