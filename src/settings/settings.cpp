@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "lang/language_table.h"
 #include "platform/json_text.h"
 
 namespace icx {
@@ -43,9 +44,6 @@ const std::array<Keys, kKeyActionCount> kModernP2 = {
     Keys{"Comma", "Numpad1"}, Keys{"Period", "Numpad2"}, Keys{"Slash", "Numpad3"},
     Keys{"Semicolon", "Numpad4"}, Keys{"Quote", "Numpad5"}, Keys{"BracketRight", "Numpad6"},
 };
-
-constexpr std::string_view kBuiltInLanguages[] = {"da", "de", "en", "es", "fr", "pt", "sv",
-                                                  "ru", "ar", "hi", "bn", "zh", "ja", "ko"};
 
 // Ranges of the integer keys whose range is open: large enough for any list index the
 // game can have (the menus check the values against what is installed).
@@ -393,7 +391,7 @@ KeyBindings keyPreset(std::string_view layout, int player) {
 Settings defaultSettings() { return Settings{}; }
 
 bool builtInLanguage(std::string_view code) {
-  return std::find(std::begin(kBuiltInLanguages), std::end(kBuiltInLanguages), code) != std::end(kBuiltInLanguages);
+  return lang::isSupported(code);
 }
 
 std::string settingsToJson(const Settings& settings) {

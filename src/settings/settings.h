@@ -171,11 +171,11 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// A fresh default record (`defaultSettings`).
+// A fresh default record.
 Settings defaultSettings();
 
-// Whether a language code can be chosen (step 8 of the load). The default knows the 14 codes of
-// the language table; the boot may install the real table.
+// Whether a language code can be chosen (the load's last repair). The default asks the language
+// table.
 using LanguageCheck = std::function<bool(std::string_view code)>;
 bool builtInLanguage(std::string_view code);
 
