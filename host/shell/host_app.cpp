@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/startup.h"
+#include "hostcore/startup.h"
 #include "icx_version.h"
 
 namespace icx::host {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_table.h"
-#include "core/services.h"
+#include "hostcore/file_table.h"
+#include "hostcore/services.h"
 
 namespace icx::host {
 

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "hostcore/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/file_table.h"
+#include "hostcore/file_table.h"
 
 #include <gtest/gtest.h>
 
