@@ -9,6 +9,25 @@
 
 namespace icx::game {
 
+// Object groups (`GameObject::group`, one value per object; masks of them select objects to clear).
+inline constexpr int kGroupScenery = 1;     // scene scenery and anything not classified
+inline constexpr int kGroupRobot = 2;
+inline constexpr int kGroupScrap = 4;       // large scrap pieces
+inline constexpr int kGroupProjectile = 8;  // projectiles and objects spawned by hazards
+inline constexpr int kGroupHazard = 16;     // hazards the fight scene starts at random
+inline constexpr int kGroupBanner = 32;     // round-start banners
+
+// Collision layer bits (`GameObject::layers`): two objects can collide only when they share a bit.
+// A robot has kLayerRobot plus its player's bit; a projectile has kLayerProjectile plus the other
+// player's bit, so it only meets the opposing robot.
+inline constexpr uint32_t kLayerScenery = 1;
+inline constexpr uint32_t kLayerRobot = 2;
+inline constexpr uint32_t kLayerPlayer1 = 4;
+inline constexpr uint32_t kLayerPlayer2 = 8;
+inline constexpr uint32_t kLayerEffect = 16;  // debris, scrap and sparks: meets nothing that reacts
+inline constexpr uint32_t kLayerProjectile = 32;
+inline constexpr uint32_t kLayerHazard = 64;
+
 class GameObject {
  public:
   GameObject();
@@ -17,8 +36,8 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
 
   int id() const { return id_; }
-  int group = 0;
-  uint32_t layers = 0;  // bit mask; bit 32 marks projectiles
+  int group = 0;        // a kGroup value (0: none)
+  uint32_t layers = 0;  // kLayer bits
   bool hudLayer = false;
 
   virtual int animationId() const { return -1; }

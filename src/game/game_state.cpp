@@ -8,6 +8,14 @@
 
 namespace icx::game {
 
+namespace {
+// Objects sharing a layer bit collide when their groups differ; within one group only scenery
+// (which meets anything) and the two robots do.
+bool mayCollide(int groupA, int groupB) {
+  return groupA != groupB || groupA == kGroupScenery || (groupA == kGroupRobot && groupB == kGroupRobot);
+}
+}  // namespace
+
 GameState::GameState(GameContext ctx, int startId) : rand(ctx.seed), menuCtrl(KEYBOARD), ctx_(ctx) {
   speed = ctx_.settings.gameplay.speed + 5;
   matchSettings = matchSettingsReset(ctx_.settings);
@@ -92,7 +100,7 @@ void GameState::delObject(GameObject* obj) {
 }
 
 std::vector<GameObject*> GameState::getProjectiles() {
-  return findObjects([](const GameObject& o) { return (o.layers & 32u) != 0; });
+  return findObjects([](const GameObject& o) { return (o.layers & kLayerProjectile) != 0; });
 }
 
 void GameState::clearObjects(int groupMask) {
@@ -260,7 +268,7 @@ void GameState::dynamicTick() {
         GameObject* a = objs[i];
         GameObject* b = objs[j];
         if (!a->alive || !b->alive || !(a->layers & b->layers)) continue;
-        if (a->group != b->group || a->group == 1 || b->group == 1 || (a->group == 2 && b->group == 2)) a->collide(*b);
+        if (mayCollide(a->group, b->group)) a->collide(*b);
       }
     }
     for (GameObject* o : objs)
