@@ -32,14 +32,16 @@ void fillFrame(ts::Fixture& f, std::vector<std::shared_ptr<Surface>>& keep, int 
   // As the game state orders them: every shadow, then the sprites with their lights and tints.
   for (int i = 0; i < 40; ++i) {
     const Surface* s = keep[size_t(i) % keep.size()].get();
-    f.dl.drawFull(s, (i * 37 + frame * 3) % 300, 180, s->width, 10, -1, 1, 0, 255, 255, 0, icx::formats::kDrawShadow);
+    f.dl.drawFull(s, (i * 37 + frame * 3) % 300, 180, s->width, 10,
+                  {.remapOffset = -1, .remapRounds = 1, .options = icx::formats::kDrawShadow});
   }
   for (int i = 0; i < 40; ++i) {
     const Surface* s = keep[size_t(i) % keep.size()].get();
     int x = (i * 37 + frame * 3) % 300, y = 40 + (i * 23) % 120;
-    f.dl.drawFull(s, x, y, s->width, s->height, 0, 0, 0, 255, 255, i & 1, 0);
+    f.dl.drawFull(s, x, y, s->width, s->height, {.flip = i & 1});
     if (i % 5 == 0) f.dl.drawRemap(s, x + 5, y + 5, 2, 1, 0);
-    if (i % 7 == 0) f.dl.drawFull(s, x, y, s->width, s->height, 5, 0, 0, 255, 255, 0, icx::formats::kDrawDarkTint);
+    if (i % 7 == 0)
+      f.dl.drawFull(s, x, y, s->width, s->height, {.remapOffset = 5, .options = icx::formats::kDrawDarkTint});
   }
 }
 

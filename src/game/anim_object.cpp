@@ -113,8 +113,8 @@ void AnimObject::render(render::DrawList& dl) {
   const formats::LoadedSprite* s = currentSprite();
   if (!s || !s->surface) return;
   const formats::Surface& surf = *s->surface;
-  dl.drawFull(&surf, std::trunc(x_ + s->posX), std::trunc(y_ + s->posY), surf.drawWidth(), surf.drawHeight(), 0, 0, 0,
-              255, opacity(), 0, 0);
+  dl.drawFull(&surf, std::trunc(x_ + s->posX), std::trunc(y_ + s->posY), surf.drawWidth(), surf.drawHeight(),
+              {.opacity = opacity()});
 }
 
 }  // namespace icx::game

@@ -37,7 +37,7 @@ TEST(ClassicFrame, RemapAfterDarkTintShowsTheTintIndexRemapped) {
   Surface tint = ts::solid(2, 2, 0x25), light = ts::solid(2, 2, 1);
   f.dl.begin();
   f.dl.draw(&f.background, 0, 0);
-  f.dl.drawFull(&tint, 5, 5, 2, 2, 5, 0, 0, 255, 255, 0, formats::kDrawDarkTint);
+  f.dl.drawFull(&tint, 5, 5, 2, 2, {.remapOffset = 5, .options = formats::kDrawDarkTint});
   f.dl.drawRemap(&light, 6, 5, 2, 1, 0);
   ClassicImage img = composeClassic(planFrame(f.dl, 0), f.palette, f.remaps, 0);
   IndexTexel tinted = texelAt(img, 5, 5), relit = texelAt(img, 6, 5);
@@ -128,7 +128,7 @@ TEST(ClassicFrame, WideArenaBackgroundFlipAndCaps) {
   f.dl.begin();
   f.dl.setWideStyle(1);
   f.dl.draw(&f.background, 0, 0);
-  f.dl.drawFull(&sprite, 0, 0, 2, 1, 0, 0, 0, 255, 255, 1, 0);
+  f.dl.drawFull(&sprite, 0, 0, 2, 1, {.flip = 1});
   FramePlan plan = planFrame(f.dl, 50);
   EXPECT_EQ(plan.width, 420);
   ASSERT_EQ(plan.quads.size(), 2u);

@@ -80,12 +80,12 @@ inline std::vector<Scene> scenes() {
          f.dl.draw(&f.background, 0, 0);
          Surface* a = keep(k, pattern(40, 30, 1));
          f.dl.draw(a, 10, 20);
-         f.dl.drawFull(a, 60, 20, 40, 30, 0, 0, 0, 255, 255, 1, 0);
-         f.dl.drawFull(a, 110, 20, 40, 30, 0, 0, 0, 255, 255, 2, 0);
-         f.dl.drawFull(a, 160, 20, 80, 45, 0, 0, 0, 255, 255, 3, 0);  // stretched
+         f.dl.drawFull(a, 60, 20, 40, 30, {.flip = 1});
+         f.dl.drawFull(a, 110, 20, 40, 30, {.flip = 2});
+         f.dl.drawFull(a, 160, 20, 80, 45, {.flip = 3});  // stretched
          f.dl.drawOffset(a, 250, 20, 20, 150);
-         f.dl.drawFull(a, 300, 180, 40, 30, 0, 0, 0, 255, 255, 0, 0);  // off the edge
-         f.dl.drawFull(a, -20, -10, 40, 30, 0, 0, 0, 255, 255, 0, 0);
+         f.dl.drawFull(a, 300, 180, 40, 30);  // off the edge
+         f.dl.drawFull(a, -20, -10, 40, 30);
        }},
       {"remap", 0,
        [=](Fixture& f, Keep& k) {
@@ -103,11 +103,12 @@ inline std::vector<Scene> scenes() {
          f.dl.setWideStyle(2);
          f.dl.draw(&f.background, 0, 0);
          Surface* robot = keep(k, pattern(40, 60, 5));
-         f.dl.drawFull(robot, 50, 150, 40, 20, -1, 1, 0, 255, 255, 0, formats::kDrawShadow);
-         f.dl.drawFull(robot, 70, 155, 40, 20, -1, 1, 0, 255, 255, 2, formats::kDrawShadow);
+         f.dl.drawFull(robot, 50, 150, 40, 20, {.remapOffset = -1, .remapRounds = 1, .options = formats::kDrawShadow});
+         f.dl.drawFull(robot, 70, 155, 40, 20,
+                       {.remapOffset = -1, .remapRounds = 1, .flip = 2, .options = formats::kDrawShadow});
          f.dl.draw(robot, 60, 100);  // a SET sprite over the shadows
          Surface* opaque = keep(k, solid(20, 8, 3, -1));
-         f.dl.drawFull(opaque, 200, 170, 20, 8, -1, 1, 0, 255, 255, 0, formats::kDrawShadow);
+         f.dl.drawFull(opaque, 200, 170, 20, 8, {.remapOffset = -1, .remapRounds = 1, .options = formats::kDrawShadow});
        }},
       {"add", 0,
        [=](Fixture& f, Keep& k) {
@@ -115,9 +116,9 @@ inline std::vector<Scene> scenes() {
          f.dl.draw(&f.background, 0, 0);
          Surface* glow = keep(k, pattern(60, 40, 6));
          for (auto& p : glow->pixels) p = p ? uint8_t(1 + p % 3) : 0;
-         f.dl.drawFull(glow, 40, 40, 60, 40, 0, 0, 0, 255, 255, 0, formats::kDrawIndexAdd);
+         f.dl.drawFull(glow, 40, 40, 60, 40, {.options = formats::kDrawIndexAdd});
          f.dl.draw(keep(k, pattern(20, 20, 7)), 60, 50);  // SET clears the add beneath
-         f.dl.drawFull(glow, 150, 40, 60, 40, 0, 0, 0, 255, 255, 0, formats::kDrawIndexAdd);
+         f.dl.drawFull(glow, 150, 40, 60, 40, {.options = formats::kDrawIndexAdd});
          f.dl.drawRemap(glow, 160, 60, 1, 1, 0);
        }},
       {"darktint", 0,
@@ -126,12 +127,12 @@ inline std::vector<Scene> scenes() {
          f.dl.draw(&f.background, 0, 0);
          Surface* smoke = keep(k, pattern(60, 50, 8));
          for (auto& p : smoke->pixels) p = p ? uint8_t(0x20 + p % 16) : 0;
-         f.dl.drawFull(smoke, 30, 30, 60, 50, 5, 0, 0, 255, 255, 0, formats::kDrawDarkTint);
+         f.dl.drawFull(smoke, 30, 30, 60, 50, {.remapOffset = 5, .options = formats::kDrawDarkTint});
          Surface* flame = keep(k, pattern(40, 40, 9));
          for (auto& p : flame->pixels) p = p ? uint8_t(0x70 + p % 16) : 0;
-         f.dl.drawFull(flame, 120, 30, 40, 40, 5, 0, 0, 255, 255, 0, formats::kDrawDarkTint);
+         f.dl.drawFull(flame, 120, 30, 40, 40, {.remapOffset = 5, .options = formats::kDrawDarkTint});
          f.dl.drawRemap(keep(k, solid(20, 20, 2)), 40, 40, 3, 1, 0);  // REMAP over the tint
-         f.dl.drawFull(smoke, 200, 100, 60, 50, 5, 0, 0, 255, 255, 0, formats::kDrawDarkTint);
+         f.dl.drawFull(smoke, 200, 100, 60, 50, {.remapOffset = 5, .options = formats::kDrawDarkTint});
          f.dl.drawRemap(&f.shadow, 210, 110, -1, 1, formats::kDrawShadow);
        }},
       {"wide", 100,
@@ -141,7 +142,7 @@ inline std::vector<Scene> scenes() {
          Surface* a = keep(k, pattern(30, 40, 10));
          f.dl.draw(a, -90, 100);  // in the left extension
          f.dl.draw(a, 380, 100);  // in the right extension
-         f.dl.drawFull(a, 150, 120, 30, 40, -1, 1, 0, 255, 255, 0, formats::kDrawShadow);
+         f.dl.drawFull(a, 150, 120, 30, 40, {.remapOffset = -1, .remapRounds = 1, .options = formats::kDrawShadow});
        }},
       {"hires", 0,
        [=](Fixture& f, Keep& k) {

@@ -26,25 +26,25 @@ void DrawList::begin(double interpolation) {
 
 void DrawList::draw(const Surface* s, double x, double y) {
   if (!s) return;
-  drawFull(s, x, y, s->drawWidth(), s->drawHeight(), 0, 0, 0, 255, 255, 0, 0);
+  drawFull(s, x, y, s->drawWidth(), s->drawHeight());
 }
 
 void DrawList::drawOffset(const Surface* s, double x, double y, int palOffset, int palLimit) {
   if (!s) return;
-  drawFull(s, x, y, s->drawWidth(), s->drawHeight(), 0, 0, palOffset, palLimit, 255, 0, 0);
+  drawFull(s, x, y, s->drawWidth(), s->drawHeight(), {.palOffset = palOffset, .palLimit = palLimit});
 }
 
 void DrawList::drawSize(const Surface* s, double x, double y, int w, int h) {
-  drawFull(s, x, y, w, h, 0, 0, 0, 255, 255, 0, 0);
+  drawFull(s, x, y, w, h);
 }
 
 void DrawList::drawRemap(const Surface* s, double x, double y, int remapOffset, int remapRounds, uint32_t options) {
   if (!s) return;
-  drawFull(s, x, y, s->drawWidth(), s->drawHeight(), remapOffset, remapRounds, 0, 255, 255, 0, options);
+  drawFull(s, x, y, s->drawWidth(), s->drawHeight(),
+           {.remapOffset = remapOffset, .remapRounds = remapRounds, .options = options});
 }
 
-void DrawList::drawFull(const Surface* s, double x, double y, int w, int h, int remapOffset, int remapRounds,
-                        int palOffset, int palLimit, int opacity, int flip, uint32_t options) {
+void DrawList::drawFull(const Surface* s, double x, double y, int w, int h, const DrawStyle& style) {
   if (!s || w <= 0 || h <= 0) return;
   if (size_t(count_) == cmds_.size()) cmds_.emplace_back();
   DrawCommand& c = cmds_[size_t(count_++)];
@@ -53,14 +53,14 @@ void DrawList::drawFull(const Surface* s, double x, double y, int w, int h, int 
   c.y = cut(y);
   c.w = w;
   c.h = h;
-  c.remapOffset = remapOffset;
-  c.remapRounds = remapRounds;
-  c.palOffset = palOffset;
-  c.palLimit = palLimit;
-  c.opacity = opacity;
-  c.flip = flip;
-  c.options = options;
-  c.mode = formats::blendModeOf(options, remapRounds);
+  c.remapOffset = style.remapOffset;
+  c.remapRounds = style.remapRounds;
+  c.palOffset = style.palOffset;
+  c.palLimit = style.palLimit;
+  c.opacity = style.opacity;
+  c.flip = style.flip;
+  c.options = style.options;
+  c.mode = formats::blendModeOf(style.options, style.remapRounds);
   c.tag = currentTag;
   c.fx = x + subX;
   c.fy = y + subY;

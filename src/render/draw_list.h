@@ -37,6 +37,17 @@ struct DrawCommand {
   int bar = -1;           // the HUD bar this command starts; −2 for its other commands
 };
 
+// How a command draws its surface, beyond where and how large; the defaults draw it plainly.
+struct DrawStyle {
+  int remapOffset = 0;  // remap table; −1 for shadows
+  int remapRounds = 0;
+  int palOffset = 0;
+  int palLimit = 255;
+  int opacity = 255;
+  int flip = 0;           // bit 1 horizontal, bit 2 vertical
+  uint32_t options = 0;   // formats::kDraw* bits
+};
+
 struct BarRecord {
   int x = 0, y = 0, w = 0, h = 0;
   double value = 0, trail = 0;
@@ -55,8 +66,8 @@ class DrawList {
   void drawOffset(const Surface* s, double x, double y, int palOffset, int palLimit);
   void drawSize(const Surface* s, double x, double y, int w, int h);
   void drawRemap(const Surface* s, double x, double y, int remapOffset, int remapRounds, uint32_t options);
-  void drawFull(const Surface* s, double x, double y, int w, int h, int remapOffset, int remapRounds, int palOffset,
-                int palLimit, int opacity, int flip, uint32_t options);
+  // Nothing is drawn without a surface or with a size that is not positive.
+  void drawFull(const Surface* s, double x, double y, int w, int h, const DrawStyle& style = {});
 
   void moveTarget(int dx, int dy) {
     targetMoveX = dx;

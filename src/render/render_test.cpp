@@ -207,7 +207,7 @@ TEST(DrawList, CommandsArePooledAndZeroSizesIgnored) {
   dl.subX = 0.25;
   dl.draw(&s, 3.9, -2.7);
   dl.drawSize(&s, 0, 0, 0, 5);
-  dl.drawFull(&s, 0, 0, 4, -1, 0, 0, 0, 255, 255, 0, 0);
+  dl.drawFull(&s, 0, 0, 4, -1);
   dl.drawRemap(&s, 0, 0, -1, 1, formats::kDrawShadow);
   ASSERT_EQ(dl.count(), 2);
   EXPECT_EQ(dl.cmd(0).x, 3);
