@@ -144,26 +144,26 @@ void Boot::startGame() {
   game::registerPlaceholders(loop_.scenes);
   // Step 10: the intro, unless the start line names another scene (fights, training and mod tests
   // start in scenes that arrive with their issues: they fall back to the menu).
-  int first = loop_.scenes.has(game::INTRO) ? int(game::INTRO) : int(game::MENU);
-  if (params_.scene) first = *params_.scene;
-  if (params_.fight) first = game::kFirstArena + *params_.fight;
+  game::SceneId first = loop_.scenes.has(game::SceneId::INTRO) ? game::SceneId::INTRO : game::SceneId::MENU;
+  if (params_.scene) first = game::SceneId(*params_.scene);
+  if (params_.fight) first = game::arenaScene(*params_.fight);
   const uint32_t seed = params_.seed ? *params_.seed : uint32_t(uint64_t(p_.clock.nowMs()) & 0xFFFFFFFFu);
   loop_.gs = std::make_unique<game::GameState>(
       game::GameContext{settings_.settings(), loop_.scenes, loop_.drawList, loop_.vga, loop_.input, p_.logger, nullptr, seed},
-      game::MENU);
+      game::SceneId::MENU);
   auto& gs = *loop_.gs;
   gs.warpSpeed = params_.warp;
   gs.onQuit = [this] {
     // The desktop window closes, ending the process; elsewhere the game goes back to the menu.
     if (desktop_.desktop && !desktop_.framed) p_.page.close();
-    else if (loop_.gs) loop_.gs->nextId = game::MENU;
+    else if (loop_.gs) loop_.gs->nextId = game::SceneId::MENU;
   };
   // Step 11: the scene-change hook.
-  gs.onSceneChange = [this](int) {
+  gs.onSceneChange = [this](game::SceneId) {
     if (loop_.renderer) loop_.renderer->resetAtlas();
     if (state_ == State::RUNNING) probe();  // the boot's last step reports the first scene
   };
-  if (first != game::MENU) {
+  if (first != game::SceneId::MENU) {
     gs.swapScene(first);
     gs.thisWaitTicks = settings_.settings().video.crossfade && !game::isArena(gs.thisId) ? game::kFadeTicks : 0;
   }
@@ -196,7 +196,7 @@ void Boot::installHooks() {
   app_.quit = [this] {
     // The desktop window closes (ending the process); a browser page goes to the main menu.
     if (desktop_.desktop && !desktop_.framed) p_.page.close();
-    else if (loop_.gs) loop_.gs->setNext(game::MENU);
+    else if (loop_.gs) loop_.gs->setNext(game::SceneId::MENU);
   };
   app_.settingsChanged = [this] {
     settings_.save();

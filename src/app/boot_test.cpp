@@ -255,14 +255,14 @@ TEST(Boot, TheIntroEndsInTheMenuAndAMissingSceneFileFallsBackToIt) {
     World w;
     auto b = w.boot("probe");
     w.runFor(26000, 20);  // 2500 dynamic ticks of 10 ms, then the fade
-    EXPECT_EQ(b->game()->thisId, game::MENU);
+    EXPECT_EQ(b->game()->thisId, game::SceneId::MENU);
     EXPECT_EQ(w.probes().back()["scene"], "MENU");
     EXPECT_EQ(b->engine()->errors, 0u);
   }
   World w(std::vector<std::string>{});  // no INTRO.BK
   auto b = w.boot("probe");
   EXPECT_EQ(b->state(), Boot::State::RUNNING);
-  EXPECT_EQ(b->game()->thisId, game::MENU);
+  EXPECT_EQ(b->game()->thisId, game::SceneId::MENU);
   bool logged = false;
   for (const auto& e : w.logger.entries) logged |= e.text == "The INTRO scene could not open: Game file not loaded: INTRO.BK";
   EXPECT_TRUE(logged);
@@ -274,7 +274,7 @@ TEST(Boot, KeysReachTheSceneAndTheCreditsQuitTheDesktopWindow) {
     w.page.desktopInfo.desktop = desktop;
     w.page.desktopInfo.window = desktop ? "main" : "";
     auto b = w.boot("scene=credits");
-    EXPECT_EQ(b->game()->thisId, game::CREDITS);
+    EXPECT_EQ(b->game()->thisId, game::SceneId::CREDITS);
     w.runFor(400);  // past the 25 static ticks that ignore input
     EXPECT_FALSE(w.page.emitKey({"Escape", "Escape"}));  // the scene reads it through the menu poll
     w.runFor(600);
@@ -282,7 +282,7 @@ TEST(Boot, KeysReachTheSceneAndTheCreditsQuitTheDesktopWindow) {
     EXPECT_EQ(w.page.closed, desktop) << desktop;
     // Where the window cannot close, quitting returns to the menu.
     if (!desktop) {
-      EXPECT_EQ(b->game()->thisId, game::MENU);
+      EXPECT_EQ(b->game()->thisId, game::SceneId::MENU);
     }
   }
 }

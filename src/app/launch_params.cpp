@@ -4,16 +4,11 @@
 #include <array>
 #include <set>
 
+#include "game/scene_id.h"
+
 namespace icx {
 
 namespace {
-
-constexpr std::array<std::string_view, 25> kSceneNames = {
-    "NONE",     "INTRO",  "OPENICX",      "MENU",       "END",    "END1",    "END2",
-    "CREDITS",  "MECHLAB", "VS",          "MELEE",      "NEWSROOM", "TRN_CUTSCENE", "SCOREBOARD",
-    "LOBBY",    "VICTORY", "ARENA0",      "ARENA1",     "ARENA2", "ARENA3",  "ARENA4",
-    "ARENA5",   "ARENA6", "ARENA7",       "ARENA8",
-};
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -105,8 +100,8 @@ std::string decodeQueryComponent(std::string_view text) {
 }
 
 std::optional<int> sceneIdFromName(std::string_view name) {
-  for (std::size_t id = 1; id < kSceneNames.size(); ++id)
-    if (equalsIgnoringCase(name, kSceneNames[id])) return static_cast<int>(id);
+  for (int id = int(game::SceneId::INTRO); id <= int(game::SceneId::ARENA8); ++id)
+    if (equalsIgnoringCase(name, game::sceneName(game::SceneId(id)))) return id;
   return std::nullopt;
 }
 

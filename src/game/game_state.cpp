@@ -16,7 +16,8 @@ bool mayCollide(int groupA, int groupB) {
 }
 }  // namespace
 
-GameState::GameState(GameContext ctx, int startId) : rand(ctx.seed), menuCtrl(KEYBOARD), ctx_(ctx) {
+GameState::GameState(GameContext ctx, SceneId startId)
+    : rand(ctx.seed), menuCtrl(ControllerType::KEYBOARD), ctx_(ctx) {
   speed = ctx_.settings.gameplay.speed + 5;
   matchSettings = matchSettingsReset(ctx_.settings);
   reconfigureControllers();
@@ -33,9 +34,11 @@ GameState::~GameState() {
 
 void GameState::reconfigureControllers() {
   // Gamepad players arrive with the controls; until then every player reads a key set.
-  const int types[2] = {ctx_.settings.keys.ctrlType1, ctx_.settings.keys.ctrlType2};
+  const ControllerType types[2] = {ControllerType(ctx_.settings.keys.ctrlType1),
+                                   ControllerType(ctx_.settings.keys.ctrlType2)};
   for (int i = 0; i < 2; ++i) {
-    players[size_t(i)].setCtrl(std::make_unique<Controller>(types[i] == GAMEPAD ? GAMEPAD : KEYBOARD));
+    const bool pad = types[i] == ControllerType::GAMEPAD;
+    players[size_t(i)].setCtrl(std::make_unique<Controller>(pad ? ControllerType::GAMEPAD : ControllerType::KEYBOARD));
     players[size_t(i)].selectable = true;
   }
 }
@@ -132,22 +135,22 @@ void GameState::spawnObject(GameObject* /*parent*/, int animId, double x, double
 
 // ------------------------------------------------------------------------------------ scene switching
 
-void GameState::setNext(int id) {
+void GameState::setNext(SceneId id) {
   if (nextWaitTicks > 0) return;
   nextWaitTicks = kFadeTicks;
-  nextNextId = MENU;
+  nextNextId = SceneId::MENU;
   nextId = id;
 }
 
 void GameState::restartScene() {
   if (nextWaitTicks > 0) return;
   nextWaitTicks = kFadeTicks;
-  nextNextId = MENU;
+  nextNextId = SceneId::MENU;
   nextId = thisId;
   sceneRestart = true;
 }
 
-void GameState::createScene(int id) {
+void GameState::createScene(SceneId id) {
   const SceneFactory* factory = ctx_.scenes.find(id);
   if (!factory) throw std::runtime_error("Scene " + sceneName(id) + " is not implemented");
   std::unique_ptr<Scene> scene = (*factory)(*this);
@@ -156,7 +159,7 @@ void GameState::createScene(int id) {
   if (onSceneChange) onSceneChange(id);
 }
 
-void GameState::swapScene(int id) {
+void GameState::swapScene(SceneId id) {
   if (sc_) {
     sc_->free();
     sc_.reset();
@@ -169,12 +172,12 @@ void GameState::swapScene(int id) {
   try {
     createScene(id);
   } catch (const std::exception& e) {
-    if (id == MENU) throw;
+    if (id == SceneId::MENU) throw;
     ctx_.logger.error("The " + sceneName(id) + " scene could not open: " + e.what());
     sc_.reset();
     while (!objects_.empty()) removeAt(objects_.size() - 1);
-    thisId = nextId = MENU;
-    createScene(MENU);
+    thisId = nextId = SceneId::MENU;
+    createScene(SceneId::MENU);
   }
   tick = 0;
 }
@@ -200,12 +203,12 @@ void GameState::staticTick() {
   if (nextWaitTicks > 0) --nextWaitTicks;
   bool crossfade = ctx_.settings.video.crossfade && !isArena(thisId);
   if ((thisId != nextId || sceneRestart) && (nextWaitTicks <= 1 || !crossfade)) {
-    if (nextId == NONE) {
+    if (nextId == SceneId::NONE) {
       if (run) {
         run = false;
         nextWaitTicks = 0;
         if (onQuit) onQuit();
-        if (nextId != NONE) run = true;
+        if (nextId != SceneId::NONE) run = true;
       }
       collectGarbage();
       return;
@@ -326,7 +329,7 @@ void GameState::render() {
   dl.setTag(render::TAG_HUD);
   if (sc_) sc_->renderOverlay(dl);
   dl.setTag(render::TAG_OBJECTS);
-  if (thisId == CREDITS) dl.setFramebufferOptions(render::kFramebufferPlainPalette);
+  if (thisId == SceneId::CREDITS) dl.setFramebufferOptions(render::kFramebufferPlainPalette);
 }
 
 // -------------------------------------------------------------------------------------------- sound
@@ -374,38 +377,39 @@ std::vector<InputEvent> GameState::menuPoll(const MenuPollOptions& options) {
   menuCtrl.current = 0;
   std::vector<InputEvent> events;
   if (menuCtrl.queued) {
-    events.push_back({"action", menuCtrl.queued, KEYBOARD});
+    events.push_back({"action", menuCtrl.queued, ControllerType::KEYBOARD});
     menuCtrl.current |= menuCtrl.queued;
     menuCtrl.queued = 0;
   }
-  std::vector<std::pair<uint32_t, int>> held;
+  std::vector<std::pair<uint32_t, ControllerType>> held;
   const HeldInputs& input = ctx_.input;
   auto key = [&](std::initializer_list<const char*> codes, uint32_t bit) {
     for (const char* c : codes)
       if (input.held(c)) {
-        held.emplace_back(bit, KEYBOARD);
+        held.emplace_back(bit, ControllerType::KEYBOARD);
         return;
       }
   };
-  key({"ArrowRight", "Numpad6"}, ACT_RIGHT);
-  key({"ArrowLeft", "Numpad4"}, ACT_LEFT);
-  key({"ArrowUp", "Numpad8"}, ACT_UP);
-  key({"ArrowDown", "Numpad2"}, ACT_DOWN);
-  key({"Enter", "NumpadEnter"}, ACT_PUNCH);
-  key({"ShiftRight", "Numpad0"}, ACT_KICK);
-  key({"Escape"}, ACT_ESC);
+  key({"ArrowRight", "Numpad6"}, action::RIGHT);
+  key({"ArrowLeft", "Numpad4"}, action::LEFT);
+  key({"ArrowUp", "Numpad8"}, action::UP);
+  key({"ArrowDown", "Numpad2"}, action::DOWN);
+  key({"Enter", "NumpadEnter"}, action::PUNCH);
+  key({"ShiftRight", "Numpad0"}, action::KICK);
+  key({"Escape"}, action::ESC);
   for (const PadState& p : ctx_.input.pads) {
     if (!p.connected) continue;
-    if (p.back) held.emplace_back(ACT_ESC, GAMEPAD);
-    if (p.start) held.emplace_back(options.startIsEsc ? ACT_ESC : ACT_PUNCH, GAMEPAD);
+    auto pad = [&](uint32_t bit) { held.emplace_back(bit, ControllerType::GAMEPAD); };
+    if (p.back) pad(action::ESC);
+    if (p.start) pad(options.startIsEsc ? action::ESC : action::PUNCH);
     if (!options.playerScene) {
-      if (p.up) held.emplace_back(ACT_UP, GAMEPAD);
-      if (p.down) held.emplace_back(ACT_DOWN, GAMEPAD);
-      if (p.left) held.emplace_back(ACT_LEFT, GAMEPAD);
-      if (p.right) held.emplace_back(ACT_RIGHT, GAMEPAD);
-      if (p.a) held.emplace_back(ACT_PUNCH, GAMEPAD);
-      if (p.x || p.y) held.emplace_back(ACT_KICK, GAMEPAD);
-      if (p.b) held.emplace_back(ACT_ESC, GAMEPAD);
+      if (p.up) pad(action::UP);
+      if (p.down) pad(action::DOWN);
+      if (p.left) pad(action::LEFT);
+      if (p.right) pad(action::RIGHT);
+      if (p.a) pad(action::PUNCH);
+      if (p.x || p.y) pad(action::KICK);
+      if (p.b) pad(action::ESC);
     }
   }
   ctx_.input.tapped.clear();
@@ -416,8 +420,8 @@ std::vector<InputEvent> GameState::menuPoll(const MenuPollOptions& options) {
 void GameState::pointer(double x, double y, const std::string& kind, bool menuFrameDrawn) {
   bool used = sc_ && sc_->pointer(x, y, kind);
   if (used || !sc_ || !takesInput() || isArena(thisId)) return;
-  if (kind == "rclick") menuCtrl.queued = ACT_ESC;
-  else if (kind == "click" && !menuFrameDrawn) menuCtrl.queued = ACT_PUNCH;
+  if (kind == "rclick") menuCtrl.queued = action::ESC;
+  else if (kind == "click" && !menuFrameDrawn) menuCtrl.queued = action::PUNCH;
 }
 
 bool GameState::keyEvent(const std::string& code, bool down) { return sc_ && sc_->keyEvent(code, down); }

@@ -29,7 +29,7 @@ inline constexpr int kInputGuardTicks = 25;  // static ticks a new menu scene ig
 
 struct PlayerSlot {
   int harObjId = 0;
-  std::unique_ptr<Controller> ctrl = std::make_unique<Controller>(KEYBOARD);
+  std::unique_ptr<Controller> ctrl = std::make_unique<Controller>(ControllerType::KEYBOARD);
   formats::Pilot pilot;
   bool selectable = true;
   bool god = false;
@@ -68,7 +68,7 @@ struct GameContext {
 class GameState {
  public:
   // Creates the scene `startId` (its failure reaches the caller).
-  GameState(GameContext ctx, int startId);
+  GameState(GameContext ctx, SceneId startId);
   ~GameState();
   GameState(const GameState&) = delete;
   GameState& operator=(const GameState&) = delete;
@@ -76,9 +76,9 @@ class GameState {
   // --- state
   bool run = true;
   bool paused = false;
-  int thisId = NONE;
-  int nextId = NONE;
-  int nextNextId = MENU;
+  SceneId thisId = SceneId::NONE;
+  SceneId nextId = SceneId::NONE;
+  SceneId nextNextId = SceneId::MENU;
   int64_t tick = 0;
   int64_t intTick = 0;
   int speed = 10;
@@ -102,7 +102,7 @@ class GameState {
   GameRandom rand;
   Controller menuCtrl;
   std::vector<TrackedSound> tracker;
-  std::function<void(int id)> onSceneChange;
+  std::function<void(SceneId id)> onSceneChange;
   std::function<void()> onQuit;
 
   Scene* scene() { return sc_.get(); }
@@ -116,8 +116,8 @@ class GameState {
   void reconfigureControllers();
   // Mode queries: player 2 (or both players) played by the computer; a LAN match (none until LAN
   // play exists); neither demo nor single player.
-  bool isSingleplayer() const { return players[1].ctrl->type() == AI && players[0].ctrl->type() != AI; }
-  bool isDemoplay() const { return players[0].ctrl->type() == AI && players[1].ctrl->type() == AI; }
+  bool isSingleplayer() const { return computer(1) && !computer(0); }
+  bool isDemoplay() const { return computer(0) && computer(1); }
   bool isNetplay() const { return false; }
   bool isTwoplayer() const { return !isDemoplay() && !isSingleplayer(); }
 
@@ -135,9 +135,9 @@ class GameState {
   void spawnObject(GameObject* parent, int animId, double x, double y, double vx, double vy, int flags);
 
   // --- scene switching
-  void setNext(int id);
+  void setNext(SceneId id);
   void restartScene();
-  void swapScene(int id);
+  void swapScene(SceneId id);
   bool takesInput() const;
 
   // --- timing
@@ -171,12 +171,13 @@ class GameState {
     int layer = 0;
     bool singleton = false;
   };
-  void createScene(int id);
+  void createScene(SceneId id);
   // Removes entry i: frees the object now, destroys it after the tick.
   void removeAt(size_t i);
   void collectGarbage() { graveyard_.clear(); }
   std::vector<GameObject*> snapshot() const;
   GameObject* robot(int player);
+  bool computer(int player) const { return players[size_t(player)].ctrl->type() == ControllerType::AI; }
 
   GameContext ctx_;
   std::unique_ptr<Scene> sc_;

@@ -28,7 +28,7 @@ void registerBk(const std::string& name, std::vector<int> slots, uint32_t seed,
 // A scene that records what the game state asks of it.
 class ProbeScene : public Scene {
  public:
-  ProbeScene(GameState& g, int id) : Scene(g, id) {}
+  ProbeScene(GameState& g, SceneId id) : Scene(g, id) {}
   void dynamicTick(bool paused) override { (paused ? pausedTicks : ticks)++; }
   void inputPoll() override {
     ++polls;
@@ -85,11 +85,11 @@ class GameStateTest : public ::testing::Test {
   void SetUp() override {
     registerPlaceholders(registry);
     registerIntroAndCredits(registry);
-    for (int id : {VS, MELEE, ARENA0})
+    for (SceneId id : {SceneId::VS, SceneId::MELEE, SceneId::ARENA0})
       registry.registerScene(id, [id](GameState& g) { return std::make_unique<ProbeScene>(g, id); });
   }
 
-  GameState& make(int start = MENU) {
+  GameState& make(SceneId start = SceneId::MENU) {
     gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, nullptr, 1}, start);
     return *gs;
   }
@@ -121,10 +121,10 @@ class GameStateTest : public ::testing::Test {
 };
 
 TEST_F(GameStateTest, CrossfadeSwapsAfter29TicksAndFadesInOver30) {
-  make(VS);
-  gs->setNext(MELEE);
-  gs->setNext(MENU);  // ignored: the first target wins
-  EXPECT_EQ(gs->nextId, MELEE);
+  make(SceneId::VS);
+  gs->setNext(SceneId::MELEE);
+  gs->setNext(SceneId::MENU);  // ignored: the first target wins
+  EXPECT_EQ(gs->nextId, SceneId::MELEE);
   std::vector<double> fades;
   int serial = gs->sceneSerial, swappedAt = -1;
   for (int i = 1; i <= 29 && swappedAt < 0; ++i) {
@@ -135,7 +135,7 @@ TEST_F(GameStateTest, CrossfadeSwapsAfter29TicksAndFadesInOver30) {
     if (gs->sceneSerial != serial) swappedAt = i;
   }
   EXPECT_EQ(swappedAt, 29);
-  EXPECT_EQ(gs->thisId, MELEE);
+  EXPECT_EQ(gs->thisId, SceneId::MELEE);
   EXPECT_EQ(gs->thisWaitTicks, 30);
   EXPECT_LT(fades.front(), 1.0);
   EXPECT_GT(fades[0], fades[10]);  // darker as the fade-out goes on
@@ -153,67 +153,68 @@ TEST_F(GameStateTest, CrossfadeSwapsAfter29TicksAndFadesInOver30) {
 
 TEST_F(GameStateTest, WithoutCrossfadeOrWhenLeavingAnArenaTheSwapIsImmediate) {
   settings.video.crossfade = false;
-  make(VS);
-  gs->setNext(MELEE);
+  make(SceneId::VS);
+  gs->setNext(SceneId::MELEE);
   EXPECT_EQ(ticksUntilSwap(), 1);
   EXPECT_EQ(gs->thisWaitTicks, 0);
 
   settings.video.crossfade = true;
-  make(VS);
-  gs->setNext(ARENA0);
+  make(SceneId::VS);
+  gs->setNext(SceneId::ARENA0);
   EXPECT_EQ(ticksUntilSwap(), 29);
   EXPECT_EQ(gs->thisWaitTicks, 0);  // arriving in an arena: no fade-in
-  gs->setNext(VS);
+  gs->setNext(SceneId::VS);
   EXPECT_EQ(ticksUntilSwap(), 1);  // leaving an arena: at once
   EXPECT_EQ(gs->thisWaitTicks, 30);
 }
 
 TEST_F(GameStateTest, AFailingSceneFallsBackToTheMenu) {
-  make(VS);
-  gs->setNext(ARENA1);  // no factory
+  make(SceneId::VS);
+  gs->setNext(SceneId::ARENA1);  // no factory
   ticksUntilSwap();
-  EXPECT_EQ(gs->thisId, MENU);
-  EXPECT_EQ(gs->nextId, MENU);
+  EXPECT_EQ(gs->thisId, SceneId::MENU);
+  EXPECT_EQ(gs->nextId, SceneId::MENU);
   ASSERT_FALSE(logger.entries.empty());
   EXPECT_EQ(logger.entries.back().text, "The ARENA1 scene could not open: Scene ARENA1 is not implemented");
 
-  registry.registerScene(END, [](GameState& g) { return std::make_unique<ProbeScene>(g, END); });  // no END.BK
-  gs->setNext(END);
+  // No END.BK.
+  registry.registerScene(SceneId::END, [](GameState& g) { return std::make_unique<ProbeScene>(g, SceneId::END); });
+  gs->setNext(SceneId::END);
   ticksUntilSwap();
-  EXPECT_EQ(gs->thisId, MENU);
+  EXPECT_EQ(gs->thisId, SceneId::MENU);
   EXPECT_EQ(logger.entries.back().text, "The END scene could not open: Game file not loaded: END.BK");
 
-  registry.registerScene(MENU, [](GameState& g) { return std::make_unique<ProbeScene>(g, END); });
-  gs->swapScene(MELEE);
-  gs->setNext(VICTORY + 100);  // no factory, and the menu cannot open either
+  registry.registerScene(SceneId::MENU, [](GameState& g) { return std::make_unique<ProbeScene>(g, SceneId::END); });
+  gs->swapScene(SceneId::MELEE);
+  gs->setNext(SceneId(int(SceneId::VICTORY) + 100));  // no factory, and the menu cannot open either
   EXPECT_THROW(ticksUntilSwap(), std::exception);
 }
 
 TEST_F(GameStateTest, SwitchingToNoneCallsOnQuitOnce) {
-  make(VS);
+  make(SceneId::VS);
   int quits = 0;
   gs->onQuit = [&] { ++quits; };
-  gs->setNext(NONE);
+  gs->setNext(SceneId::NONE);
   statics(40);
   EXPECT_EQ(quits, 1);
   EXPECT_FALSE(gs->run);
-  EXPECT_EQ(gs->thisId, VS);
+  EXPECT_EQ(gs->thisId, SceneId::VS);
 
-  make(VS);
+  make(SceneId::VS);
   gs->onQuit = [&] {
     ++quits;
-    gs->nextId = MENU;  // quitting is not possible: back to the menu
+    gs->nextId = SceneId::MENU;  // quitting is not possible: back to the menu
   };
-  gs->setNext(NONE);
+  gs->setNext(SceneId::NONE);
   statics(29);
   EXPECT_EQ(quits, 2);
   EXPECT_TRUE(gs->run);
   statics(2);
-  EXPECT_EQ(gs->thisId, MENU);
+  EXPECT_EQ(gs->thisId, SceneId::MENU);
 }
 
 TEST_F(GameStateTest, HitPauseHoldsTickAndSlowMotionRestoresTheFirstSpeed) {
-  make(ARENA0);
+  make(SceneId::ARENA0);
   gs->hitPause();
   EXPECT_EQ(gs->hitPauseTicks, 4);
   dynamics(4);
@@ -239,7 +240,7 @@ TEST_F(GameStateTest, HitPauseHoldsTickAndSlowMotionRestoresTheFirstSpeed) {
 }
 
 TEST_F(GameStateTest, PauseFreezesShakeAndTimerButTheSceneStillTicks) {
-  make(ARENA0);
+  make(SceneId::ARENA0);
   int fired = 0;
   gs->scene()->tickTimer.add(0, [&] { ++fired; });
   gs->screenShakeHorizontal = 5;
@@ -259,7 +260,7 @@ TEST_F(GameStateTest, PauseFreezesShakeAndTimerButTheSceneStillTicks) {
 }
 
 TEST_F(GameStateTest, CollisionPairsFollowLayersAndGroups) {
-  make(ARENA0);
+  make(SceneId::ARENA0);
   struct Made {
     const char* name;
     int group;
@@ -280,7 +281,7 @@ TEST_F(GameStateTest, CollisionPairsFollowLayersAndGroups) {
 }
 
 TEST_F(GameStateTest, ObjectsRemovedDuringATickAreFreedAfterIt) {
-  make(ARENA0);
+  make(SceneId::ARENA0);
   auto a = std::make_unique<LogObject>("a", log);
   auto b = std::make_unique<LogObject>("b", log);
   auto f = std::make_unique<LogObject>("f", log);
@@ -300,7 +301,7 @@ TEST_F(GameStateTest, ObjectsRemovedDuringATickAreFreedAfterIt) {
 }
 
 TEST_F(GameStateTest, SingletonsAndLookups) {
-  make(ARENA0);
+  make(SceneId::ARENA0);
   auto make1 = [&](int anim) {
     auto o = std::make_unique<LogObject>("x", log);
     o->anim = anim;
@@ -318,7 +319,7 @@ TEST_F(GameStateTest, SingletonsAndLookups) {
 }
 
 TEST_F(GameStateTest, RenderOrderAndTags) {
-  make(ARENA0);
+  make(SceneId::ARENA0);
   auto add = [&](const char* name, int layer, bool hud = false) {
     auto o = std::make_unique<LogObject>(name, log);
     o->hudLayer = hud;
@@ -355,7 +356,7 @@ TEST_F(GameStateTest, RenderOrderAndTags) {
 }
 
 TEST_F(GameStateTest, CreditsDrawWithThePlainPaletteAndEndTheGame) {
-  make(CREDITS);
+  make(SceneId::CREDITS);
   int quits = 0;
   gs->onQuit = [&] { ++quits; };
   dl.begin();
@@ -364,15 +365,15 @@ TEST_F(GameStateTest, CreditsDrawWithThePlainPaletteAndEndTheGame) {
   EXPECT_EQ(dl.framebufferOptions, render::kFramebufferPlainPalette);
   EXPECT_EQ(gs->objectCount(), 1);  // only animation 20
   dynamics(4501);
-  EXPECT_EQ(gs->nextId, CREDITS);
+  EXPECT_EQ(gs->nextId, SceneId::CREDITS);
   dynamics(1);
-  EXPECT_EQ(gs->nextId, NONE);
+  EXPECT_EQ(gs->nextId, SceneId::NONE);
   statics(30);
   EXPECT_EQ(quits, 1);
 }
 
 TEST_F(GameStateTest, IntroPlaysAnimation25OnLayer2AndLeavesForTheMenu) {
-  make(INTRO);
+  make(SceneId::INTRO);
   EXPECT_EQ(gs->objectCount(), 1);
   dl.begin();
   gs->render();
@@ -380,34 +381,34 @@ TEST_F(GameStateTest, IntroPlaysAnimation25OnLayer2AndLeavesForTheMenu) {
   EXPECT_EQ(dl.count(), 2);
   EXPECT_EQ(dl.cmd(1).tag, render::TAG_ROBOTS);
   dynamics(2501);
-  EXPECT_EQ(gs->nextId, INTRO);
+  EXPECT_EQ(gs->nextId, SceneId::INTRO);
   dynamics(1);
-  EXPECT_EQ(gs->nextId, MENU);
+  EXPECT_EQ(gs->nextId, SceneId::MENU);
   statics(29);
-  EXPECT_EQ(gs->thisId, MENU);
+  EXPECT_EQ(gs->thisId, SceneId::MENU);
 
   // A key leaves early, but not during the first 25 static ticks.
-  make(INTRO);
+  make(SceneId::INTRO);
   held.key("Escape", true);
   statics(24);
   dynamics(1);
-  EXPECT_EQ(gs->nextId, INTRO);
+  EXPECT_EQ(gs->nextId, SceneId::INTRO);
   statics(1);
   dynamics(1);
-  EXPECT_EQ(gs->nextId, MENU);
+  EXPECT_EQ(gs->nextId, SceneId::MENU);
   held.key("Escape", false);
 }
 
 // The scene with animation 30 started (layer 2), for the film tags.
 class FilmScene : public Scene {
  public:
-  explicit FilmScene(GameState& g) : Scene(g, END1) {}
+  explicit FilmScene(GameState& g) : Scene(g, SceneId::END1) {}
   Startup startup(int animId) override { return {animId == 30, false}; }
 };
 
 TEST_F(GameStateTest, SceneFilmTagsMoveFadeAndSpawn) {
-  registry.registerScene(END1, [](GameState& g) { return std::make_unique<FilmScene>(g); });
-  make(END1);
+  registry.registerScene(SceneId::END1, [](GameState& g) { return std::make_unique<FilmScene>(g); });
+  make(SceneId::END1);
   auto* film = static_cast<AnimObject*>(gs->findObjects([](const GameObject& o) { return o.animationId() == 30; })[0]);
   const double x0 = film->px();
   dynamics(1);  // the first frame is entered
@@ -430,22 +431,22 @@ TEST_F(GameStateTest, SceneFilmTagsMoveFadeAndSpawn) {
 }
 
 TEST_F(GameStateTest, MenuPollAndPointerClicks) {
-  make(VS);
+  make(SceneId::VS);
   statics(25);
   held.key("Enter", true);
   dynamics(2);
-  EXPECT_EQ(probe().events, (std::vector<uint32_t>{ACT_PUNCH, ACT_NONE}));
+  EXPECT_EQ(probe().events, (std::vector<uint32_t>{action::PUNCH, action::NONE}));
   held.key("Enter", false);
   // A tap between two polls still counts once.
   probe().events.clear();
   held.key("Escape", true);
   held.key("Escape", false);
   dynamics(2);
-  EXPECT_EQ(probe().events, (std::vector<uint32_t>{ACT_ESC}));
+  EXPECT_EQ(probe().events, (std::vector<uint32_t>{action::ESC}));
   probe().events.clear();
   gs->pointer(10, 10, "rclick");
   dynamics(1);
-  EXPECT_EQ(probe().events, (std::vector<uint32_t>{ACT_ESC}));
+  EXPECT_EQ(probe().events, (std::vector<uint32_t>{action::ESC}));
   probe().events.clear();
   gs->pointer(10, 10, "click", /*menuFrameDrawn=*/true);  // a menu frame was drawn: no action
   dynamics(1);
@@ -461,7 +462,7 @@ class FakeSound : public SoundSink {
 
 TEST_F(GameStateTest, TrackedSoundsSweepTheirPanning) {
   FakeSound sound;
-  gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, &sound, 1}, VS);
+  gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, &sound, 1}, SceneId::VS);
   gs->playSound(300);  // out of range
   gs->playSound(-1);
   EXPECT_TRUE(gs->tracker.empty());

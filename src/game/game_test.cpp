@@ -81,20 +81,26 @@ TEST(TickTimer, CallbacksMayAddOrClear) {
 
 TEST(SceneIds, NamesFilesAndArenas) {
   struct Case {
-    int id;
+    SceneId id;
     const char* name;
     const char* bk;
-  } cases[] = {{NONE, "NONE", ""},          {INTRO, "INTRO", "INTRO.BK"},       {MENU, "MENU", "MAIN.BK"},
-               {SCOREBOARD, "SCOREBOARD", "MAIN.BK"}, {VICTORY, "VICTORY", "VS.BK"}, {TRN_CUTSCENE, "TRN_CUTSCENE", ""},
-               {ARENA0, "ARENA0", "ARENA0.BK"}, {ARENA8, "ARENA8", "ARENA8.BK"},  {30, "30", "ARENA14.BK"}};
+  } cases[] = {{SceneId::NONE, "NONE", ""},
+               {SceneId::INTRO, "INTRO", "INTRO.BK"},
+               {SceneId::MENU, "MENU", "MAIN.BK"},
+               {SceneId::SCOREBOARD, "SCOREBOARD", "MAIN.BK"},
+               {SceneId::VICTORY, "VICTORY", "VS.BK"},
+               {SceneId::TRN_CUTSCENE, "TRN_CUTSCENE", ""},
+               {SceneId::ARENA0, "ARENA0", "ARENA0.BK"},
+               {SceneId::ARENA8, "ARENA8", "ARENA8.BK"},
+               {arenaScene(14), "30", "ARENA14.BK"}};
   for (const auto& c : cases) {
     EXPECT_EQ(sceneName(c.id), c.name);
     EXPECT_EQ(defaultBkFile(c.id), c.bk) << c.name;
   }
-  EXPECT_FALSE(isArena(15));
-  EXPECT_TRUE(isArena(16));
-  EXPECT_TRUE(isArena(47));
-  EXPECT_FALSE(isArena(48));
+  EXPECT_FALSE(isArena(SceneId(15)));
+  EXPECT_TRUE(isArena(SceneId(16)));
+  EXPECT_TRUE(isArena(SceneId(47)));
+  EXPECT_FALSE(isArena(SceneId(48)));
 }
 
 TEST(TickLength, MsPerDyntick) {
@@ -125,28 +131,29 @@ TEST(MatchSettings, ResetReadsTheSettingsDefaultsAreFixed) {
   MatchSettings d = matchSettingsDefaults();
   EXPECT_EQ(d.throwRange, 100);
   EXPECT_EQ(d.hitPause, 4);
-  EXPECT_EQ(d.knockDown, KNOCKDOWN_NONE);
+  EXPECT_EQ(d.knockDown, KnockDown::NONE);
   EXPECT_TRUE(d.hazards);
   EXPECT_EQ(d.rounds, 1);
 }
 
 TEST(CommandFilter, ButtonsOnceDirectionsRepeatEvery30StaticTicks) {
   Controller c;
-  auto poll = [&](std::vector<std::pair<uint32_t, int>> held) {
+  constexpr ControllerType kKeys = ControllerType::KEYBOARD;
+  auto poll = [&](std::vector<std::pair<uint32_t, ControllerType>> held) {
     uint32_t bits = 0;
     for (const auto& e : c.filter(held)) bits |= e.action;
     return bits;
   };
-  EXPECT_EQ(poll({{ACT_PUNCH, KEYBOARD}}), uint32_t(ACT_PUNCH));
-  EXPECT_EQ(poll({{ACT_PUNCH, KEYBOARD}}), uint32_t(ACT_NONE));  // still held: one event, ACT_NONE
+  EXPECT_EQ(poll({{action::PUNCH, kKeys}}), action::PUNCH);
+  EXPECT_EQ(poll({{action::PUNCH, kKeys}}), action::NONE);  // still held: one event, NONE
   EXPECT_EQ(poll({}), 0u);
-  EXPECT_EQ(poll({{ACT_PUNCH, KEYBOARD}}), uint32_t(ACT_PUNCH));  // pressed again
-  EXPECT_EQ(poll({{ACT_DOWN, KEYBOARD}}), uint32_t(ACT_DOWN));
+  EXPECT_EQ(poll({{action::PUNCH, kKeys}}), action::PUNCH);  // pressed again
+  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::DOWN);
   for (int i = 0; i < 29; ++i) c.staticTick();
-  EXPECT_EQ(poll({{ACT_DOWN, KEYBOARD}}), uint32_t(ACT_NONE));
+  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::NONE);
   c.staticTick();
-  EXPECT_EQ(poll({{ACT_DOWN, KEYBOARD}}), uint32_t(ACT_DOWN));  // 300 ms later
-  EXPECT_EQ(poll({{ACT_DOWN, KEYBOARD}}), uint32_t(ACT_NONE));
+  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::DOWN);  // 300 ms later
+  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::NONE);
 }
 
 }  // namespace

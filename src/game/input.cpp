@@ -3,8 +3,8 @@
 namespace icx::game {
 
 namespace {
-constexpr uint32_t kDirections[] = {ACT_UP, ACT_DOWN, ACT_LEFT, ACT_RIGHT};
-constexpr uint32_t kButtons = ACT_KICK | ACT_PUNCH | ACT_ESC;
+constexpr uint32_t kDirections[] = {action::UP, action::DOWN, action::LEFT, action::RIGHT};
+constexpr uint32_t kButtons = action::KICK | action::PUNCH | action::ESC;
 }  // namespace
 
 void Controller::staticTick() {
@@ -12,7 +12,7 @@ void Controller::staticTick() {
     if (ticks > 0) --ticks;
 }
 
-std::vector<InputEvent> Controller::filter(const std::vector<std::pair<uint32_t, int>>& held) {
+std::vector<InputEvent> Controller::filter(const std::vector<std::pair<uint32_t, ControllerType>>& held) {
   std::vector<InputEvent> events;
   uint32_t heldNow = 0;
   for (const auto& [bits, source] : held) {
@@ -30,7 +30,7 @@ std::vector<InputEvent> Controller::filter(const std::vector<std::pair<uint32_t,
         it->second = kRepeatTicks;
       }
     }
-    events.push_back({"action", pass ? pass : uint32_t(ACT_NONE), source});
+    events.push_back({"action", pass ? pass : action::NONE, source});
   }
   for (uint32_t d : kDirections)
     if (!(heldNow & d)) repeat_.erase(d);

@@ -10,15 +10,18 @@
 
 namespace icx::game {
 
-enum Action : uint32_t {
-  ACT_NONE = 1, ACT_KICK = 2, ACT_PUNCH = 4, ACT_UP = 8, ACT_DOWN = 16, ACT_LEFT = 32, ACT_RIGHT = 64, ACT_ESC = 128,
-};
-enum ControllerType : int { KEYBOARD = 0, GAMEPAD = 1, NETWORK = 2, AI = 3, REC = 4, SPECTATOR = 5 };
+// Action bits: a poll's actions are one uint32_t of them. NONE is an event with nothing new in it.
+namespace action {
+inline constexpr uint32_t NONE = 1, KICK = 2, PUNCH = 4, UP = 8, DOWN = 16, LEFT = 32, RIGHT = 64, ESC = 128;
+}  // namespace action
+
+// Who drives a controller; the numbers are the settings' stored control types.
+enum class ControllerType : int { KEYBOARD = 0, GAMEPAD = 1, NETWORK = 2, AI = 3, REC = 4, SPECTATOR = 5 };
 
 struct InputEvent {
   std::string type = "action";  // "action" or "close"
-  uint32_t action = ACT_NONE;
-  int source = KEYBOARD;
+  uint32_t action = action::NONE;
+  ControllerType source = ControllerType::KEYBOARD;
 };
 
 // Gamepad buttons the menus read (standard mapping names).
@@ -53,9 +56,9 @@ struct HeldInputs {
 class Controller {
  public:
   static constexpr int kRepeatTicks = 30;
-  explicit Controller(int type = KEYBOARD) : type_(type) {}
+  explicit Controller(ControllerType type = ControllerType::KEYBOARD) : type_(type) {}
   virtual ~Controller() = default;
-  int type() const { return type_; }
+  ControllerType type() const { return type_; }
 
   virtual void staticTick();
   virtual void dynamicTick() {}
@@ -63,7 +66,7 @@ class Controller {
   virtual void rumble(double /*strength*/, double /*ms*/) {}
 
   // One poll's held inputs (each with its bits) → the events that pass the filter.
-  std::vector<InputEvent> filter(const std::vector<std::pair<uint32_t, int>>& held);
+  std::vector<InputEvent> filter(const std::vector<std::pair<uint32_t, ControllerType>>& held);
 
   uint32_t current = 0;  // bits of this poll
   uint32_t last = 0;     // bits of the previous poll
@@ -71,7 +74,7 @@ class Controller {
   uint32_t queued = 0;
 
  private:
-  int type_;
+  ControllerType type_;
   uint32_t heldBefore_ = 0;
   std::map<uint32_t, int> repeat_;  // direction bit → static ticks until it passes again
 };

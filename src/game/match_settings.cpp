@@ -9,7 +9,7 @@ MatchSettings matchSettingsReset(const Settings& s) {
   m.blockDamage = s.advanced.blockDamage;
   m.vitality = s.advanced.vitality;
   m.jumpHeight = s.advanced.jumpHeight;
-  m.knockDown = s.advanced.knockDown;
+  m.knockDown = KnockDown(s.advanced.knockDown);  // stored 0..3
   m.rehit = s.advanced.rehitMode;
   m.defensiveThrows = s.advanced.defensiveThrows;
   m.power1 = s.gameplay.power1;

@@ -8,7 +8,8 @@
 
 namespace icx::game {
 
-enum KnockDown : int { KNOCKDOWN_NONE = 0, KNOCKDOWN_KICKS = 1, KNOCKDOWN_PUNCHES = 2, KNOCKDOWN_BOTH = 3 };
+// Which hits knock a robot down; the numbers are the settings' stored values.
+enum class KnockDown : int { NONE = 0, KICKS = 1, PUNCHES = 2, BOTH = 3 };
 
 struct MatchSettings {
   int throwRange = 100;
@@ -16,7 +17,7 @@ struct MatchSettings {
   int blockDamage = 0;
   int vitality = 100;
   int jumpHeight = 100;
-  int knockDown = KNOCKDOWN_NONE;
+  KnockDown knockDown = KnockDown::NONE;
   bool rehit = false;
   bool defensiveThrows = false;
   int power1 = 5;

@@ -7,14 +7,14 @@
 namespace icx::game {
 
 namespace {
-std::string bkFileFor(int id, std::string given) {
+std::string bkFileFor(SceneId id, std::string given) {
   if (given.empty()) given = defaultBkFile(id);
-  if (given.empty()) throw std::runtime_error("No BK file for scene " + std::to_string(id));
+  if (given.empty()) throw std::runtime_error("No BK file for scene " + std::to_string(int(id)));
   return given;
 }
 }  // namespace
 
-Scene::Scene(GameState& g, int sceneId, std::string bkFile)
+Scene::Scene(GameState& g, SceneId sceneId, std::string bkFile)
     : gs(g), id(sceneId), bk(formats::loadBkFile(bkFileFor(sceneId, std::move(bkFile)))) {
   auto& vga = gs.vga();
   formats::Palette base = bk.palette(0);

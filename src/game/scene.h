@@ -22,7 +22,7 @@ class Scene {
  public:
   // Loads the BK file (`bkFile`, else the id's own) and sets the palette state from it. Throws
   // "No BK file for scene {id}" when there is none.
-  Scene(GameState& gs, int id, std::string bkFile = {});
+  Scene(GameState& gs, SceneId id, std::string bkFile = {});
   virtual ~Scene() = default;
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -55,7 +55,7 @@ class Scene {
   void renderBackground(render::DrawList& dl);
 
   GameState& gs;
-  const int id;
+  const SceneId id;
   formats::BkFile bk;
   int staticTicksSinceStart = 0;
   TickTimer tickTimer;
@@ -66,15 +66,15 @@ using SceneFactory = std::function<std::unique_ptr<Scene>(GameState&)>;
 class SceneRegistry {
  public:
   // Registering an id again replaces its factory.
-  void registerScene(int id, SceneFactory factory) { factories_[id] = std::move(factory); }
-  const SceneFactory* find(int id) const {
+  void registerScene(SceneId id, SceneFactory factory) { factories_[id] = std::move(factory); }
+  const SceneFactory* find(SceneId id) const {
     auto it = factories_.find(id);
     return it == factories_.end() ? nullptr : &it->second;
   }
-  bool has(int id) const { return factories_.count(id) != 0; }
+  bool has(SceneId id) const { return factories_.count(id) != 0; }
 
  private:
-  std::map<int, SceneFactory> factories_;
+  std::map<SceneId, SceneFactory> factories_;
 };
 
 }  // namespace icx::game

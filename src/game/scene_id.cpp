@@ -11,15 +11,17 @@ const char* const kBkFiles[] = {"",       "INTRO.BK",   "",         "MAIN.BK",  
                                 "",       "MAIN.BK",    "",         "VS.BK"};
 }  // namespace
 
-std::string sceneName(int id) {
-  if (id >= 0 && id < kFirstArena) return kNames[id];
-  if (id >= ARENA0 && id <= ARENA8) return "ARENA" + std::to_string(id - kFirstArena);
-  return std::to_string(id);
+std::string sceneName(SceneId id) {
+  const int n = int(id);
+  if (n >= 0 && n < kFirstArena) return kNames[n];
+  if (id >= SceneId::ARENA0 && id <= SceneId::ARENA8) return "ARENA" + std::to_string(n - kFirstArena);
+  return std::to_string(n);
 }
 
-std::string defaultBkFile(int id) {
-  if (id >= 0 && id < kFirstArena) return kBkFiles[id];
-  if (isArena(id)) return "ARENA" + std::to_string(id - kFirstArena) + ".BK";
+std::string defaultBkFile(SceneId id) {
+  const int n = int(id);
+  if (n >= 0 && n < kFirstArena) return kBkFiles[n];
+  if (isArena(id)) return "ARENA" + std::to_string(n - kFirstArena) + ".BK";
   return "";
 }
 

@@ -4,7 +4,8 @@
 
 namespace icx::game {
 
-enum SceneId : int {
+// The numbers are what launch parameters and stored records name.
+enum class SceneId : int {
   NONE = 0, INTRO = 1, OPENICX = 2, MENU = 3, END = 4, END1 = 5, END2 = 6, CREDITS = 7, MECHLAB = 8, VS = 9,
   MELEE = 10, NEWSROOM = 11, TRN_CUTSCENE = 12, SCOREBOARD = 13, LOBBY = 14, VICTORY = 15,
   ARENA0 = 16, ARENA1, ARENA2, ARENA3, ARENA4, ARENA5, ARENA6, ARENA7, ARENA8,
@@ -12,10 +13,12 @@ enum SceneId : int {
 inline constexpr int kFirstArena = 16;
 inline constexpr int kArenaEnd = 48;  // one past the last arena id
 
-constexpr bool isArena(int id) { return id >= kFirstArena && id < kArenaEnd; }
+constexpr bool isArena(SceneId id) { return int(id) >= kFirstArena && int(id) < kArenaEnd; }
+// The scene of arena number `arena` (0..31).
+constexpr SceneId arenaScene(int arena) { return SceneId(kFirstArena + arena); }
 // The member name ("INTRO", "ARENA3"); ids without a name print as their number.
-std::string sceneName(int id);
+std::string sceneName(SceneId id);
 // The BK file a scene id uses by default; empty when it has none (NONE, OPENICX, LOBBY, TRN_CUTSCENE).
-std::string defaultBkFile(int id);
+std::string defaultBkFile(SceneId id);
 
 }  // namespace icx::game

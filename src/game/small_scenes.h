@@ -27,10 +27,10 @@ class CreditsScene : public Scene {
   void inputPoll() override;
 };
 
-// Any action other than ACT_NONE leaves: to the first arena from the menu, to the menu from the others.
+// Any action other than action::NONE leaves: to the first arena from the menu, to the menu from the others.
 class PlaceholderScene : public Scene {
  public:
-  PlaceholderScene(GameState& gs, int id);
+  PlaceholderScene(GameState& gs, SceneId id);
   void inputPoll() override;
 };
 
