@@ -67,12 +67,10 @@ void Boot::run() {
     for (const auto& r : params_.rejected) p_.logger.warn("[platform] launch parameter ignored: " + r);
     desktop_ = p_.page.desktop();
 
-    // Step 1. Canvas sizing and the cursor come with the renderer (issue 9); the keyboard layout
-    // map with the controls.
     settings_.load();
-    // Step 2: the language (issue 6). Step 3: the tips come from the game texts (issue 7).
+    // No language is chosen yet: the boot screen and the import panel speak English.
 
-    // Step 4: the game files; the boot goes on when the table holds them.
+    // The game files; the boot goes on when the table holds them.
     progress(kBootLoadingGameData);
     gameData_ = std::make_unique<platform::GameDataStore>(formats::gameData(), p_.database, p_.fetcher, p_.logger);
     GameDataStartup::Callbacks callbacks;
@@ -90,12 +88,11 @@ void Boot::run() {
 
 void Boot::afterGameData() {
   guarded([&] {
-    // Step 5: mods (the mod packages issue).
+    // No mods are loaded yet; the step is shown so that the bar moves as it will with them.
     progress(kBootLoadingMods);
-    // Step 6: settings again (mods may change what is available); input starts with the controls.
+    // Settings again: what is available may have changed since the first load.
     settings_.load();
-    // Step 7: the renderer. The remastered look and `viewer` come with their own issues; until the
-    // remastered look exists the classic look draws in both settings.
+    // The renderer. The classic look draws in both look settings.
     progress(kBootStartingRenderer);
     switch (p_.page.createGraphics()) {
       case platform::Graphics::UNAVAILABLE: throw std::runtime_error("WebGL2 is not available");
@@ -109,14 +106,13 @@ void Boot::afterGameData() {
         break;
       case platform::Graphics::HEADLESS: break;
     }
-    // Step 8: audio (the audio engine issue); `noaudio` skips it.
-    // Steps 9 to 11.
+    // No sound sink yet: the game state plays nothing.
     startGame();
-    // Step 12: artwork comes with the remastered renderer.
+    // No artwork to load for the classic look.
     progress(kBootLoadingArtwork);
     progress(kBootReady);
 
-    // Step 13.
+    // The main loop, the app hooks, the window's fullscreen state and the page's events.
     engine_ = std::make_unique<Engine>(loop_, p_.clock, p_.scheduler, p_.logger);
     engine_->interpolate =
         settings_.settings().video.motionSmoothing && settings_.settings().video.graphics == "remastered";
@@ -127,9 +123,7 @@ void Boot::afterGameData() {
       settings_.change([&](Settings& s) { s.video.fullscreen = p_.page.fullscreen(); });
     }
     installPageHandlers();
-    // Step 14: the first-run setup screen comes with the menus.
 
-    // Step 15.
     p_.page.hideBoot();
     state_ = State::RUNNING;
     step_ = "RUNNING";
@@ -139,11 +133,11 @@ void Boot::afterGameData() {
 }
 
 void Boot::startGame() {
-  // Step 9: the scenes that exist, then placeholders for the other ids up to SCOREBOARD.
+  // The scenes that exist, then placeholders for the other ids up to SCOREBOARD.
   game::registerIntroAndCredits(loop_.scenes);
   game::registerPlaceholders(loop_.scenes);
-  // Step 10: the intro, unless the start line names another scene (fights, training and mod tests
-  // start in scenes that arrive with their issues: they fall back to the menu).
+  // The intro, unless the launch parameters name another scene (a scene without a factory, such as
+  // a fight's arena, falls back to the menu).
   game::SceneId first = loop_.scenes.has(game::SceneId::INTRO) ? game::SceneId::INTRO : game::SceneId::MENU;
   if (params_.scene) first = game::SceneId(*params_.scene);
   if (params_.fight) first = game::arenaScene(*params_.fight);
@@ -158,7 +152,6 @@ void Boot::startGame() {
     if (desktop_.desktop && !desktop_.framed) p_.page.close();
     else if (loop_.gs) loop_.gs->nextId = game::SceneId::MENU;
   };
-  // Step 11: the scene-change hook.
   gs.onSceneChange = [this](game::SceneId) {
     if (loop_.renderer) loop_.renderer->resetAtlas();
     if (state_ == State::RUNNING) probe();  // the boot's last step reports the first scene
@@ -204,7 +197,7 @@ void Boot::installHooks() {
       const auto& v = settings_.settings().video;
       engine_->interpolate = v.motionSmoothing && v.graphics == "remastered";
     }
-    // Video and sound settings reach the renderers and the audio engine once those exist.
+    // The classic renderer reads its options every frame.
   };
 }
 
@@ -233,8 +226,7 @@ void Boot::installPageHandlers() {
   p_.page.onStorage([this](const std::string& key, std::optional<std::string> value) {
     if (key == kSettingsKey && settings_.mergeFromOtherWindow(value)) app_.settingsChanged();
   });
-  // The 15 ms timer that keeps a hidden page's network match ticking through `idle` arrives with
-  // LAN play. The probe reports once a second.
+  // The probe reports once a second.
   if (params_.probe) p_.page.every(1000, [this](double) { probe(); });
 }
 
@@ -252,8 +244,6 @@ bool Boot::globalKey(const platform::KeyEvent& e) {
     setGraphicsMode(settings_.settings().video.graphics == "classic" ? "remastered" : "classic");
     return true;
   }
-  // F12 / Print Screen (screenshot), F1 (help) and F3 (next song) arrive with the renderer, the
-  // overlay and the music player.
   return false;
 }
 

@@ -104,7 +104,7 @@ class Boot {
 
   Engine* engine() { return engine_.get(); }
   GameLoop& loop() { return loop_; }
-  // The running game state, or null before step 10.
+  // The running game state, or null until the boot has started the game.
   game::GameState* game() { return loop_.gs.get(); }
   SettingsStore& settings() { return settings_; }
   AppHooks& app() { return app_; }
@@ -116,7 +116,7 @@ class Boot {
 
  private:
   void progress(const BootStep& step);
-  // Steps 5 to 15, once the game-file table is filled.
+  // The rest of the boot, once the game-file table is filled.
   void afterGameData();
   // Runs part of the boot; an escaping error ends it in the failed state.
   void guarded(const std::function<void()>& part);
@@ -126,7 +126,7 @@ class Boot {
   void toggleFullscreen();
   void setGraphicsMode(const std::string& mode);
   void probe();
-  // Steps 9 and 10: the scenes and the game state in its first scene.
+  // The scenes and the game state in its first scene.
   void startGame();
   void pointer(const platform::PointerEvent& e);
 

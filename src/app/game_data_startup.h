@@ -1,5 +1,5 @@
 #pragma once
-// Boot step 4: filling the game-file table at start-up, and the import of the player's own files
+// Filling the game-file table at start-up, and the import of the player's own files
 // through the import panel.
 //
 // Order of sources: a stored imported set that holds the required files comes first (a player who

@@ -59,7 +59,7 @@ struct LaunchParams {
   int pilot2() const { return p2.value_or(1); }
   int robot1() const { return h1.value_or(0); }
   int robot2() const { return h2.value_or(5); }
-  // Boot step 14: the first-run setup is skipped when scene, fight, training, credits or nosetup is given.
+  // The first-run setup is skipped when scene, fight, training, credits or nosetup is given.
   bool skipsSetup() const { return scene || fight || training || credits || nosetup; }
 };
 

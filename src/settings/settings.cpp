@@ -329,21 +329,22 @@ Keys withoutUsed(const Keys& keys, const std::set<std::string, std::less<>>& use
   return out;
 }
 
-// Steps 3 to 9 of the load, reading the stored facts from the raw record.
+// The repairs and migrations after the merge, in this order, reading the stored facts from the raw
+// record.
 void repairAndMigrate(Settings& s, const Json& stored, const LanguageCheck& languageAvailable) {
   const double revision = storedRevision(stored);
   KeySettings& keys = s.keys;
 
-  // 3. No stored p1 special binding: the layout's special keys, minus keys of other actions
-  //    (scrap, destruction, fireIce and special themselves excluded from that test).
+  // No stored p1 special binding: the layout's special keys, minus keys of other actions
+  // (scrap, destruction, fireIce and special themselves excluded from that test).
   if (!storedBinding(stored, "special")) {
     auto used = usedKeys(keys, {KeyAction::SPECIAL, KeyAction::SCRAP, KeyAction::DESTRUCTION, KeyAction::FIRE_ICE});
     keys.p1[KeyAction::SPECIAL] = withoutUsed(keyPreset(keys.layout, 0)[KeyAction::SPECIAL], used);
     keys.p2[KeyAction::SPECIAL] = withoutUsed(keyPreset(keys.layout, 1)[KeyAction::SPECIAL], used);
   }
 
-  // 4. No stored p1 scrap binding: scrap, destruction and fireIce of both players from the stored
-  //    layout's row, minus keys of other actions (special, just settled, counts as another action).
+  // No stored p1 scrap binding: scrap, destruction and fireIce of both players from the stored
+  // layout's row, minus keys of other actions (special, just settled, counts as another action).
   if (!storedBinding(stored, "scrap")) {
     auto used = usedKeys(keys, {KeyAction::SCRAP, KeyAction::DESTRUCTION, KeyAction::FIRE_ICE});
     for (int player = 0; player < 2; ++player) {
@@ -354,25 +355,24 @@ void repairAndMigrate(Settings& s, const Json& stored, const LanguageCheck& lang
     }
   }
 
-  // 5. Revision below 3: the "smooth" font became the typeface.
+  // Revision below 3: the "smooth" font became the typeface.
   if (revision < 3 && s.video.hdFont == "smooth") s.video.hdFont = "type";
 
-  // 6. An announcer that is not one of the voices: false meant "off", anything else "male".
+  // An announcer that is not one of the voices: false meant "off", anything else "male".
   if (const Json* a = raw(stored, {"sound", "announcer"})) {
     bool valid = a->is_string() && (*a == "off" || *a == "male" || *a == "female");
     if (!valid) s.sound.announcer = (a->is_boolean() && !a->get<bool>()) ? "off" : "male";
   }
 
-  // 7. Revision below 6: the language was a text file name.
+  // Revision below 6: the language was a text file name.
   if (revision < 6) {
     const Json* l = raw(stored, {"language"});
     s.language = (l && l->is_string() && *l == "GERMAN.DAT") ? "de" : "auto";
   }
 
-  // 8. A language that cannot be chosen.
+  // A language that cannot be chosen.
   if (s.language != "auto" && !(languageAvailable && languageAvailable(s.language))) s.language = "auto";
 
-  // 9.
   s.revision = kSettingsRevision;
 }
 
@@ -466,7 +466,7 @@ Settings& SettingsStore::load() {
       }
     }
   } catch (const std::exception& e) {
-    // "Any exception during load yields the defaults."
+    // Whatever fails while loading gives the defaults.
     next = defaultSettings();
     logger_.warn(std::string("[platform] settings: load failed, using the defaults: ") + e.what());
   }

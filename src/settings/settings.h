@@ -182,12 +182,13 @@ bool builtInLanguage(std::string_view code);
 // The record as the stored JSON text (every section and key, nothing else).
 std::string settingsToJson(const Settings& settings);
 
-// Step 2 of the load: a fresh default record with every valid stored value taken over (checked and
+// The merge: a fresh default record with every valid stored value taken over (checked and
 // clamped; unknown keys dropped). A stored value that is not an object gives the defaults.
 // `invalidValues`, when given, counts the stored values that were present but unusable.
 Settings mergeStoredSettings(const nlohmann::json& stored, int* invalidValues = nullptr);
 
-// Steps 2 to 9 of the load from the stored text; nothing when it is not a JSON object.
+// The merge, then the repairs and migrations, from the stored text; nothing when it is not a JSON
+// object.
 std::optional<Settings> settingsFromStoredText(std::string_view text, const LanguageCheck& languageAvailable,
                                                int* invalidValues = nullptr);
 
@@ -210,7 +211,7 @@ class SettingsStore {
   explicit SettingsStore(platform::KeyValueStore& storage, platform::Logger& logger = platform::defaultLogger(),
                          LanguageCheck languageAvailable = builtInLanguage);
 
-  // `loadSettings`: rebuilds the live record in place (references into it stay valid) and returns
+  // Rebuilds the live record in place (references into it stay valid) and returns
   // it. Nothing stored, a storage that refuses access, or unparsable text give the defaults;
   // unparsable text is first kept under kSettingsBackupKey (unless saving is suppressed).
   Settings& load();
@@ -219,7 +220,7 @@ class SettingsStore {
   Settings& settings() { return live_; }
   const Settings& settings() const { return live_; }
 
-  // `saveSettings`: writes the whole live record under kSettingsKey unless saving is suppressed.
+  // Writes the whole live record under kSettingsKey unless saving is suppressed.
   // Storage failures are ignored (the record in memory stays authoritative); returns whether it
   // was written.
   bool save();
@@ -231,14 +232,14 @@ class SettingsStore {
     return save();
   }
 
-  // `suppressSettingsSave`: while on, nothing is written and other windows' changes are not merged.
+  // While on, nothing is written and other windows' changes are not merged.
   void suppressSave(bool on = true) { suppressed_ = on; }
   bool saveSuppressed() const { return suppressed_; }
 
   // Cross-window update: another window wrote `storedText` under kSettingsKey (nothing: it removed
-  // the key). Unless saving is suppressed, the text is merged (step 2) into the live record in
-  // place. Removal or unusable text leaves the live record as it is. Returns whether the live
-  // record was updated (the caller then applies it); nothing is saved.
+  // the key). Unless saving is suppressed, the text is merged (without repairs or migrations) into
+  // the live record in place. Removal or unusable text leaves the live record as it is. Returns
+  // whether the live record was updated (the caller then applies it); nothing is saved.
   bool mergeFromOtherWindow(const std::optional<std::string>& storedText);
 
   void setLanguageCheck(LanguageCheck languageAvailable) { languageAvailable_ = std::move(languageAvailable); }

@@ -344,7 +344,7 @@ TEST(SettingsMigration, LanguageBeforeRevision6AndUnavailableLanguages) {
       {R"({"revision": 6, "language": "ko"})", "ko"},
       {R"({"revision": 6, "language": "auto"})", "auto"},
       {R"({"revision": 6, "language": "xx"})", "auto"},
-      {R"({"revision": 6, "language": "GERMAN.DAT"})", "auto"},  // step 8
+      {R"({"revision": 6, "language": "GERMAN.DAT"})", "auto"},  // not a language code
       {R"({"revision": 6, "language": "DE"})", "auto"},
       {R"({"revision": 7, "language": "es"})", "es"},
   };
@@ -640,7 +640,7 @@ TEST(SettingsCrossWindow, OnlyMergesAndKeepsTheCurrentRevision) {
   MemoryKeyValueStore storage;
   SettingsStore store(storage);
   store.load();
-  // Step 2 only: no migrations (an old window's language text stays as written), revision stays 6.
+  // Only the merge: no migrations (an old window's language text stays as written), revision stays 6.
   EXPECT_TRUE(store.mergeFromOtherWindow(R"({"revision": 5, "language": "de", "video": {"hdFont": "smooth"}})"));
   EXPECT_EQ(store.settings().language, "de");
   EXPECT_EQ(store.settings().video.hdFont, "smooth");

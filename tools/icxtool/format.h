@@ -1,5 +1,5 @@
 #pragma once
-// icxtool's format registry. A format issue adds its format with one registration in its own file
+// icxtool's format registry. A format adds itself with one registration in its own file
 // under formats/ (picked up by the build):
 //
 //   ICXTOOL_FORMAT(bk, {"bk", "BK scene", {".bk"}, nullptr, checkBk, dumpBk});
