@@ -1,7 +1,6 @@
 #include "app/launch_params.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
 
 #include "game/scene_id.h"

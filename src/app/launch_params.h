@@ -19,13 +19,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game/scene_id.h"
+
 namespace icx {
 
 // What `t` asks a mod test to start with: any value other than the named ones is a fight.
 enum class ModTestStart { FIGHT, TRAINING, SELECT, VS, ENDING, WATCH };
 
-inline constexpr int kLastArenaNumber = 31;
-inline constexpr int kLastSceneId = 47;
+inline constexpr int kLastArenaNumber = game::kArenaEnd - game::kFirstArena - 1;
+inline constexpr int kLastSceneId = game::kArenaEnd - 1;
 inline constexpr int kMaxPilotOrRobot = 255;  // index range accepted for p1, p2, h1, h2
 
 struct LaunchParams {

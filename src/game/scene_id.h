@@ -4,7 +4,7 @@
 
 namespace icx::game {
 
-// The numbers are what launch parameters and stored records name.
+// The numbers are fixed: the launch parameter `scene` takes them.
 enum class SceneId : int {
   NONE = 0, INTRO = 1, OPENICX = 2, MENU = 3, END = 4, END1 = 5, END2 = 6, CREDITS = 7, MECHLAB = 8, VS = 9,
   MELEE = 10, NEWSROOM = 11, TRN_CUTSCENE = 12, SCOREBOARD = 13, LOBBY = 14, VICTORY = 15,
