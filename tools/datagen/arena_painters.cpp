@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "det_math.h"
+#include "core/content_math.h"
 #include "scene_kit.h"
 #include "scene_scenery.h"
 
@@ -208,7 +208,7 @@ Pixels desert(const SceneCtx& c) {
     for (int x = 0; x < 320; ++x) {
       double depth = (y - 110) / 90.0;
       double wave = paint::fbm(x * 0.02 / depth, y * 0.09, 157, 3);
-      double ripple = 0.5 + 0.5 * det::sin(x * 0.3 / depth + wave * 9);
+      double ripple = 0.5 + 0.5 * core::content::sin(x * 0.3 / depth + wave * 9);
       Rgb s = c.rgb("sand", 0.3 + 0.45 * wave + 0.1 * ripple * depth);
       if (std::fabs(x - 160 - (y - 150) * 0.9) < 3 * depth && y > 140) s = paint::scale(s, 0.8);
       img.set(x, y, s);
@@ -334,7 +334,7 @@ AnimArt arcPainter(const SceneCtx& c, const AnimDesc& a) {
     for (int bolt = 0; bolt < 2; ++bolt) {
       double y = h / 2.0;
       for (int x = 0; x < w; ++x) {
-        double sag = det::sin(det::kPi * x / w) * h * 0.25;
+        double sag = core::content::sin(core::content::kPi * x / w) * h * 0.25;
         y = h / 2.0 + sag + (paint::noise(x * 0.12, f * 3.1 + bolt * 7, seed) - 0.5) * h * 0.6;
         for (int dy = -1; dy <= 1; ++dy) s.set(x, int(y) + dy - int(sag * 0.5), 0, dy == 0 ? 1.0 : 0.55 - bolt * 0.2);
       }
@@ -398,8 +398,8 @@ AnimArt globePainter(const SceneCtx& c, const AnimDesc& a) {
       }
     out.sprites.push_back(art(s.toPixels({c.ramp(a.text("ramp", "red+fire"))}), -size / 2, -size / 2));
     for (int k = 0; k < 6; ++k) {
-      double ang = k * det::kPi / 3;
-      out.coords.push_back({int16_t(int(det::cos(ang) * (r - 2))), int16_t(int(det::sin(ang) * (r - 2))), 0, uint8_t(f)});
+      double ang = k * core::content::kPi / 3;
+      out.coords.push_back({int16_t(int(core::content::cos(ang) * (r - 2))), int16_t(int(core::content::sin(ang) * (r - 2))), 0, uint8_t(f)});
     }
   }
   return out;

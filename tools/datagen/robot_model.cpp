@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "det_math.h"
+#include "core/content_math.h"
 
 namespace icx::datagen::robot {
 
@@ -55,16 +55,16 @@ class Builder {
   std::vector<Piece> build() {
     const double s = s_;
     lean_ = p_.lean;
-    up_ = {det::sin(rad(lean_)), -det::cos(rad(lean_))};
-    fwd_ = {det::cos(rad(lean_)), det::sin(rad(lean_))};
+    up_ = {core::content::sin(rad(lean_)), -core::content::cos(rad(lean_))};
+    fwd_ = {core::content::cos(rad(lean_)), core::content::sin(rad(lean_))};
     P_ = {p_.x * s, -b_.hipHeight() - p_.y * s};
     Vec base = P_ + up_ * (b_.pelvisH * 0.35 * s);
     T_ = base + up_ * (b_.torsoH * 0.5 * s);
     C_ = base + up_ * (b_.torsoH * s);
     S_ = C_ - up_ * (b_.torsoH * 0.2 * s) + fwd_ * (b_.torsoW * 0.04 * s);
     double ha = lean_ + p_.head;
-    hu_ = {det::sin(rad(ha)), -det::cos(rad(ha))};
-    hf_ = {det::cos(rad(ha)), det::sin(rad(ha))};
+    hu_ = {core::content::sin(rad(ha)), -core::content::cos(rad(ha))};
+    hf_ = {core::content::cos(rad(ha)), core::content::sin(rad(ha))};
     N_ = C_ - up_ * (1 * s);
     H_ = N_ + hu_ * ((b_.neck + b_.headH * 0.5) * s) + fwd_ * (b_.torsoW * 0.08 * s);
 
@@ -104,7 +104,7 @@ class Builder {
     double foreAngle;
   };
 
-  static double rad(double deg) { return deg * det::kPi / 180; }
+  static double rad(double deg) { return deg * core::content::kPi / 180; }
 
   Material armour(bool back) const { return rampMat(b_.armourRamp, back ? -0.18 : 0, seed(1 + back)); }
   Material frame(bool back) const { return rampMat(b_.frameRamp, back ? -0.2 : -0.02, seed(3 + back)); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "det_math.h"
+#include "core/content_math.h"
 
 namespace icx::datagen::robot {
 
@@ -132,14 +132,14 @@ Sample sample(const Shape& s, Vec p) {
 double length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 Vec rotate(Vec v, double deg) {
-  double a = deg * det::kPi / 180;
-  double c = det::cos(a), s = det::sin(a);
+  double a = deg * core::content::kPi / 180;
+  double c = core::content::cos(a), s = core::content::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 Vec fromDown(double deg) {
-  double a = deg * det::kPi / 180;
-  return {det::sin(a), det::cos(a)};
+  double a = deg * core::content::kPi / 180;
+  return {core::content::sin(a), core::content::cos(a)};
 }
 
 double bayer(int x, int y) {

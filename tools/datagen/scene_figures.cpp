@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "content.h"
-#include "det_math.h"
+#include "core/content_math.h"
 #include "scene_desc.h"
 #include "scene_kit.h"
 
@@ -96,7 +96,7 @@ struct Part {
 
 class RobotBuilder {
  public:
-  RobotBuilder(double fx, double fy, double u, double turn) : fx_(fx), fy_(fy), u_(u), c_(det::cos(turn)), s_(det::sin(turn)) {}
+  RobotBuilder(double fx, double fy, double u, double turn) : fx_(fx), fy_(fy), u_(u), c_(core::content::cos(turn)), s_(core::content::sin(turn)) {}
   double sx(double lat, double fwd) const { return fx_ + (lat * c_ + fwd * s_) * u_; }
   double sy(double y) const { return fy_ + y * u_; }
   double depth(double lat, double fwd) const { return -lat * s_ + fwd * c_; }
@@ -266,8 +266,8 @@ void buildRobot(RobotBuilder& b, const RobotLook& l, const RobotPose& pose) {
       for (int i = 1; i <= 4; ++i) b.ball(kDetail, 0.8, hx, hyy + 0.04 + i * 0.03, hz + i * 0.035, 0.012, 0.012, 0.012);
       b.ball(kArmour, 1.0, hx, hyy + 0.2, hz + 0.2, 0.07, 0.07, 0.07);
       for (int i = 0; i < 4; ++i) {
-        double a = i * det::kPi / 2 + 0.4;
-        double dx = det::cos(a) * 0.09, dy = det::sin(a) * 0.09;
+        double a = i * core::content::kPi / 2 + 0.4;
+        double dx = core::content::cos(a) * 0.09, dy = core::content::sin(a) * 0.09;
         b.poly(kDetail, 1.1, {{hx, hyy + 0.2 + dy * 0.4, hz + 0.2 + dx * 0.4}, {hx, hyy + 0.2 + dy, hz + 0.2 + dx}, {hx, hyy + 0.2 + dy * 0.5, hz + 0.2 + dx * 0.7}});
       }
     } else if (l.arms == "cannon") {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "content.h"
-#include "det_math.h"
+#include "core/content_math.h"
 #include "scene_figures.h"
 #include "scene_kit.h"
 #include "scene_scenery.h"
@@ -110,7 +110,7 @@ AnimArt searchlights(const SceneCtx& c, const AnimDesc& a) {
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 160; ++x) {
         double dx = x - 80, dy = 120 - y;
-        double along = dx * det::sin(ang) + dy * det::cos(ang), across = dx * det::cos(ang) - dy * det::sin(ang);
+        double along = dx * core::content::sin(ang) + dy * core::content::cos(ang), across = dx * core::content::cos(ang) - dy * core::content::sin(ang);
         if (along <= 0) continue;
         double v = 1 - std::fabs(across) / (3 + along * 0.12) - along / 180;
         if (v <= 0 || paint::bayer(x, y) > v * 0.55) continue;
@@ -321,7 +321,7 @@ AnimArt crewFigure(const SceneCtx& c, const AnimDesc& a) {
   int frames = a.number("frames", 4);
   for (int f = 0; f < frames; ++f) {
     Image img(24, 34);
-    double step = det::sin(2 * det::kPi * f / frames);
+    double step = core::content::sin(2 * core::content::kPi * f / frames);
     Rgb suit = c.rgb("crew", 0.7), dark = c.rgb("crew", 0.3), skin = c.rgb("skin", 0.7);
     if (welder) {
       img.rect(6, 16, 10, 10, suit);
@@ -352,7 +352,7 @@ AnimArt scars(const SceneCtx&, const AnimDesc& a) {
     int w = 10 + k * 3, h = 6 + (k % 3) * 4;
     Pixels px(w, h);
     for (int i = 0; i < w; ++i) {
-      int y = int(h / 2.0 + det::sin(i * 0.5 + k) * h * 0.3);
+      int y = int(h / 2.0 + core::content::sin(i * 0.5 + k) * h * 0.3);
       px.set(i, y, uint8_t(5 + (i + k) % 5));
       if (k % 2) px.set(i, y + 1, uint8_t(10));
     }
@@ -385,7 +385,7 @@ AnimArt weldSpark(const SceneCtx& c, const AnimDesc&) {
     s.ellipse(3, 6, 2.5 - f * 0.5, 2.5 - f * 0.5, 0, 1);
     for (int k = 0; k < 6; ++k) {
       double ang = -1.2 + k * 0.45 + f * 0.2, len = 4 + f * 4;
-      for (double r = 2; r < len; r += 1) s.set(int(3 + det::cos(ang) * r), int(6 + det::sin(ang) * r), 0, 1 - r / 16);
+      for (double r = 2; r < len; r += 1) s.set(int(3 + core::content::cos(ang) * r), int(6 + core::content::sin(ang) * r), 0, 1 - r / 16);
     }
     out.sprites.push_back(art(s.toPixels({c.ramp("red+fire")}), 0, -6));
   }

@@ -2,7 +2,7 @@
 // Drawing helpers for the scene and arena pictures: a true-colour canvas with coverage (gradients,
 // shapes, glows, text), a "shade" canvas that paints palette ramps by level (robot bands, interface
 // ramps), ordered dithering into a palette, and value noise. Everything is plain arithmetic on
-// doubles (det_math for the rest), so every machine draws the same bytes.
+// doubles (core/content_math.h for the rest), so every machine draws the same bytes.
 #include <cstdint>
 #include <string_view>
 #include <utility>

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "det_math.h"
+#include "core/content_math.h"
 #include "scene_figures.h"
 #include "scene_kit.h"
 
@@ -170,11 +170,11 @@ AnimArt burstPainter(const SceneCtx& ctx, const AnimDesc& a) {
     Shade s(size, size);
     double c = size / 2.0;
     for (int k = 0; k < rays; ++k) {
-      double ang = 2 * det::kPi * (k + paint::hash2(k, 0, seed) * 0.6) / rays;
+      double ang = 2 * core::content::kPi * (k + paint::hash2(k, 0, seed) * 0.6) / rays;
       double len = c * (0.4 + 0.6 * paint::hash2(k, 1, seed)) * (0.5 + 0.5 * t);
       double from = len * t * 0.6;
       for (double r = from; r < len; r += 0.5) {
-        int x = int(c + det::cos(ang) * r), y = int(c + det::sin(ang) * r);
+        int x = int(c + core::content::cos(ang) * r), y = int(c + core::content::sin(ang) * r);
         s.set(x, y, 0, 1 - (r - from) / (len - from + 1) * 0.8 - t * 0.2);
       }
     }
@@ -201,10 +201,10 @@ AnimArt robotPainter(const SceneCtx& ctx, const AnimDesc& a) {
     for (int f = 0; f < frames; ++f) {
       Shade s(w, h + 8);
       RobotPose pose;
-      pose.turn = a.number("turn", 55) / 100.0 + (frames > 1 && a.has("spin") ? 2 * det::kPi * f / frames : 0);
-      pose.bob = frames > 1 && !a.has("spin") ? -0.012 * det::sin(2 * det::kPi * f / frames) : 0;
-      pose.swing = frames > 1 && !a.has("spin") ? 0.02 * det::sin(2 * det::kPi * f / frames) : 0;
-      if (a.number("flip", 0)) pose.turn = det::kPi - pose.turn;
+      pose.turn = a.number("turn", 55) / 100.0 + (frames > 1 && a.has("spin") ? 2 * core::content::kPi * f / frames : 0);
+      pose.bob = frames > 1 && !a.has("spin") ? -0.012 * core::content::sin(2 * core::content::kPi * f / frames) : 0;
+      pose.swing = frames > 1 && !a.has("spin") ? 0.02 * core::content::sin(2 * core::content::kPi * f / frames) : 0;
+      if (a.number("flip", 0)) pose.turn = core::content::kPi - pose.turn;
       drawRobot(s, id, w / 2.0, h + 4, h * 0.92, pose);
       Pixels px = s.toPixels(cut ? cutsceneBands() : robotBands());
       out.sprites.push_back(art(px, -w / 2, -(h + 4)));

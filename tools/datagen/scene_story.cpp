@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content.h"
-#include "det_math.h"
+#include "core/content_math.h"
 #include "scene_figures.h"
 #include "scene_kit.h"
 #include "scene_scenery.h"
@@ -77,8 +77,8 @@ Image introPanel(const SceneCtx& c, const std::string& kind) {
     sc::girder(img, 100, 70, 152, 6, c.rgb("steel", 0.55), true);
     for (double x : {104.0, 244.0}) img.rect(x, 76, 4, 74, c.rgb("steel", 0.5));
     for (int k = 0; k < 30; ++k) {
-      double ang = -det::kPi * paint::hash2(k, 0, 907), len = 4 + 14 * paint::hash2(k, 1, 907);
-      img.line(150, 74, 150 + det::cos(ang) * len, 74 - det::sin(ang) * len * 0.6 + len * 0.5, 1, c.rgb("warm", 1.0));
+      double ang = -core::content::kPi * paint::hash2(k, 0, 907), len = 4 + 14 * paint::hash2(k, 1, 907);
+      img.line(150, 74, 150 + core::content::cos(ang) * len, 74 - core::content::sin(ang) * len * 0.6 + len * 0.5, 1, c.rgb("warm", 1.0));
     }
     img.glow(150, 74, 14, c.rgb("warm", 1.0), 0.9);
   } else if (kind == "cockpit") {
@@ -176,7 +176,7 @@ Pixels creditsScreen(const SceneCtx& c) {
   sc::stars(img, 50, 931, c.rgb("sun", 1.0));
   sc::skyline(img, 140, 46, 933, c.rgb("land", 0.25), c.rgb("sun", 0.9), 0.06);
   sc::mountains(img, 200, 70, 0.006, 935, c.rgb("land", 0.12), c.rgb("land", 0.0));
-  robotIn(img, c, 0, 250, 150, 84, det::kPi + 0.3, {"land", "land", "land", "sun"});
+  robotIn(img, c, 0, 250, 150, 84, core::content::kPi + 0.3, {"land", "land", "land", "sun"});
   // The middle is left calm for the roll.
   img.each([&](int x, int, Rgb px, double) {
     double f = 1 - std::fabs(x - 160) / 110.0;
@@ -221,12 +221,12 @@ AnimArt fireworks(const SceneCtx& c, const AnimDesc& a) {
     Shade s(size, size);
     double cx = size / 2.0;
     for (int k = 0; k < 24; ++k) {
-      double ang = 2 * det::kPi * k / 24 + paint::hash2(k, 0, seed) * 0.2;
+      double ang = 2 * core::content::kPi * k / 24 + paint::hash2(k, 0, seed) * 0.2;
       double r = cx * 0.9 * std::sqrt(t) * (0.8 + 0.2 * paint::hash2(k, 1, seed));
       for (int d = 0; d < 4; ++d) {
         double rr = r - d * 2.5;
         if (rr < 0) break;
-        int x = int(cx + det::cos(ang) * rr), y = int(cx + det::sin(ang) * rr + t * t * 8);
+        int x = int(cx + core::content::cos(ang) * rr), y = int(cx + core::content::sin(ang) * rr + t * t * 8);
         if (t > 0.7 && paint::hash2(x, y + f, seed) < (t - 0.7) * 2.5) continue;
         s.set(x, y, 0, 1 - d * 0.25 - t * 0.3);
       }
@@ -247,7 +247,7 @@ Pixels endScreen(const SceneCtx& c) {
   sc::skyline(img, 150, 50, 951, c.rgb("land", 0.2), c.rgb("sun", 0.8), 0.05);
   sc::mountains(img, 200, 60, 0.008, 953, c.rgb("land", 0.15), c.rgb("land", 0.02));
   RobotPose pose;
-  pose.turn = det::kPi - 0.5;
+  pose.turn = core::content::kPi - 0.5;
   pose.swing = 0.1;
   Shade s(320, 200);
   drawRobot(s, 0, 160, 178, 100, pose, 3);
@@ -285,7 +285,7 @@ AnimArt epilogue(const SceneCtx& c, const AnimDesc& a) {
       if (kind == "road") img.polygon({{80, 80}, {106, 80}, {160, 120}, {26, 120}}, c.rgb("land", 0.4));
       Shade s(186, 120);
       RobotPose pose;
-      pose.turn = det::kPi + 0.4;
+      pose.turn = core::content::kPi + 0.4;
       drawRobot(s, pilot % kRobotCount, 60 + f * 3, 112, 56, pose, 3);
       img.blit(shadeImage(c, s, {"land", "land", "land", "sun"}), 0, 0);
     } else if (kind == "trophy" || kind == "cameras") {

@@ -1,5 +1,5 @@
 // SOUNDS.DAT: original effects synthesized from readable recipes (content/sounds/). Only + - * /,
-// sqrt and det_math reach the samples, so every machine writes the same bytes.
+// sqrt and core/content_math.h reach the samples, so every machine writes the same bytes.
 #include "sounds.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 #include "content.h"
 #include "datagen.h"
-#include "det_math.h"
+#include "core/content_math.h"
 #include "formats/byte_writer.h"
 
 namespace icx::datagen {
@@ -292,7 +292,7 @@ std::vector<SoundRecipe> parseSoundRecipes(std::string_view path, std::string_vi
 
 namespace {
 
-constexpr double kTwoPi = 2 * det::kPi;
+constexpr double kTwoPi = 2 * core::content::kPi;
 
 // A state-variable filter (trapezoidal), stable at every cutoff below half the rate.
 struct Svf {
@@ -301,8 +301,8 @@ struct Svf {
     hz = std::clamp(hz, 10.0, rate * 0.45);
     if (hz == cutoff) return;
     cutoff = hz;
-    double x = det::kPi * hz / rate;
-    double g = det::sin(x) / det::cos(x);
+    double x = core::content::kPi * hz / rate;
+    double g = core::content::sin(x) / core::content::cos(x);
     k = 1 / q;
     a1 = 1 / (1 + g * (g + k));
     a2 = g * a1;
@@ -340,7 +340,7 @@ double wrap01(double p) { return p - std::floor(p); }
 struct Decay {
   double value = 1, factor = 1;
   Decay(double tau, double rate) {
-    if (tau > 0) factor = det::exp(-1 / (tau * rate));
+    if (tau > 0) factor = core::content::exp(-1 / (tau * rate));
   }
   double step() {
     double v = value;
@@ -358,7 +358,7 @@ double sweepAt(double from, double to, double t, bool exponential, double decay,
   return from + (to - from) * t / span;
 }
 
-void renderLayer(const SoundLayer& L, double rate, det::Random& rng, std::vector<double>& out) {
+void renderLayer(const SoundLayer& L, double rate, core::content::Random& rng, std::vector<double>& out) {
   const double total = double(out.size()) / rate;
   const double sustain = L.attack + L.hold;
   for (int rep = 0; rep < L.repeat; ++rep) {
@@ -405,7 +405,7 @@ void renderLayer(const SoundLayer& L, double rate, det::Random& rng, std::vector
     for (size_t s = 0; s < count; ++s) {
       double t = double(s) / rate;
       double f = sweepAt(L.freq, L.freqTo, t, L.glide > 0, glide.step(), L.slide > 0 ? L.slide : len) * pitch;
-      if (L.vibratoRate > 0) f *= 1 + L.vibratoDepth * det::sin(kTwoPi * (vibratoPhase + L.vibratoRate * t));
+      if (L.vibratoRate > 0) f *= 1 + L.vibratoDepth * core::content::sin(kTwoPi * (vibratoPhase + L.vibratoRate * t));
       f = std::min(f, rate * 0.49);
       double fmIndex = L.fmIndex * fm.step();
 
@@ -431,7 +431,7 @@ void renderLayer(const SoundLayer& L, double rate, det::Random& rng, std::vector
             } else if (L.kind == SoundLayer::Kind::Square) {
               y = (o.phase < 0.5 ? 1.0 : -1.0) + polyBlep(o.phase, dt) - polyBlep(wrap01(o.phase + 0.5), dt);
             } else {
-              y = det::sin(kTwoPi * o.phase + (L.fmRatio > 0 ? fmIndex * det::sin(kTwoPi * o.fmPhase) : 0));
+              y = core::content::sin(kTwoPi * o.phase + (L.fmRatio > 0 ? fmIndex * core::content::sin(kTwoPi * o.fmPhase) : 0));
               o.fmPhase = wrap01(o.fmPhase + dt * L.fmRatio);
             }
             x += y * o.amp * o.decay.step();
@@ -453,7 +453,7 @@ void renderLayer(const SoundLayer& L, double rate, det::Random& rng, std::vector
       double e = t < L.attack ? t / L.attack : 1;
       if (decays && t >= sustain) e = env.step();
       if (L.release > 0 && t > len - L.release) e *= std::max(0.0, (len - t) / L.release);
-      if (L.tremoloRate > 0) e *= 1 - L.tremoloDepth * 0.5 * (1 - det::cos(kTwoPi * L.tremoloRate * t));
+      if (L.tremoloRate > 0) e *= 1 - L.tremoloDepth * 0.5 * (1 - core::content::cos(kTwoPi * L.tremoloRate * t));
       if (L.wanderRate > 0) {
         wanderT += L.wanderRate / rate;
         if (wanderT >= 1) wanderT -= 1, wanderFrom = wanderTo, wanderTo = 1 - L.wanderDepth * rng.uniform();
@@ -472,7 +472,7 @@ formats::Sound synthesizeSound(const SoundRecipe& recipe) {
   std::vector<double> mix(recipe.samples, 0.0);
   for (size_t n = 0; n < recipe.layers.size(); ++n) {
     // Each layer has a generator of its own: changing one layer leaves the others as they were.
-    det::Random rng(recipe.seed * 1000003 + n * 7717 + 11);
+    core::content::Random rng(recipe.seed * 1000003 + n * 7717 + 11);
     renderLayer(recipe.layers[n], rate, rng, mix);
   }
   // No DC (a one-pole high-pass near 20 Hz), and a fade of up to 40 ms so the sound ends at silence.

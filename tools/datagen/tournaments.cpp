@@ -11,7 +11,7 @@
 
 #include "content.h"
 #include "datagen.h"
-#include "det_math.h"
+#include "core/content_math.h"
 #include "formats/codepage.h"
 #include "formats/sprite.h"
 #include "preview.h"
@@ -314,7 +314,7 @@ Mask emblem(std::string_view kind, int size) {
         double dx = x + 0.5 - c, dy = y + 0.5 - c, d = std::sqrt(dx * dx + dy * dy);
         bool on = d <= r * 0.78 && d >= r * 0.3;
         for (int k = 0; k < teeth && !on; ++k) {
-          double a = 2 * det::kPi * k / teeth, ux = det::cos(a), uy = det::sin(a);
+          double a = 2 * core::content::kPi * k / teeth, ux = core::content::cos(a), uy = core::content::sin(a);
           double along = dx * ux + dy * uy, across = std::fabs(-dx * uy + dy * ux);
           on = along > r * 0.6 && along <= r && across <= r * 0.16;
         }
@@ -323,8 +323,8 @@ Mask emblem(std::string_view kind, int size) {
   } else if (kind == "star") {
     std::vector<std::pair<double, double>> pts;
     for (int k = 0; k < 10; ++k) {
-      double a = -det::kPi / 2 + det::kPi * k / 5, rr = k % 2 ? r * 0.42 : r;
-      pts.push_back({c + rr * det::cos(a), c + 1 + rr * det::sin(a)});
+      double a = -core::content::kPi / 2 + core::content::kPi * k / 5, rr = k % 2 ? r * 0.42 : r;
+      pts.push_back({c + rr * core::content::cos(a), c + 1 + rr * core::content::sin(a)});
     }
     polygon(pts);
   } else if (kind == "globe") {
@@ -384,7 +384,7 @@ formats::Sprite paintLogo(const LogoDesc& logo) {
       bool corner = (x < 3 && y < 3 - x) || (x >= w - 3 && y < x - (w - 4)) || (x < 3 && y >= h - 3 + x) ||
                     (x >= w - 3 && y >= h - 3 + (w - 1 - x));
       if (corner) continue;
-      int shade = 4 + (y * 3) / h + int(det::Random(uint64_t(y) * 977 + 5).next() % 2);
+      int shade = 4 + (y * 3) / h + int(core::content::Random(uint64_t(y) * 977 + 5).next() % 2);
       if (x == 0 || y == 0)
         shade = 10;
       else if (x == w - 1 || y == h - 1)

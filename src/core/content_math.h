@@ -1,13 +1,15 @@
 #pragma once
-// Arithmetic whose results are the same bits on every machine, for generated content. Only + - * /
-// and sqrt are exactly rounded by IEEE 754 (and the build turns off fused multiply-add); the C
+// Arithmetic whose results are the same bits on every machine, for generated content (datagen). Only
+// + - * / and sqrt are exactly rounded by IEEE 754 (and the build turns off fused multiply-add); the C
 // library's sin, exp, pow and friends differ between libraries and versions, so content never uses
 // them: it uses these instead. The same goes for random numbers (no std::*_distribution, whose
 // algorithms are not specified).
+// These are not the game's sine and cosine (core/numeric.h): they are cheaper and less exact, and
+// the generated data set's bytes depend on every bit they give, so they never change.
 #include <cmath>
 #include <cstdint>
 
-namespace icx::datagen::det {
+namespace icx::core::content {
 
 inline constexpr double kPi = 3.14159265358979323846;
 
@@ -59,4 +61,4 @@ class Random {
   uint64_t state_;
 };
 
-}  // namespace icx::datagen::det
+}  // namespace icx::core::content
