@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "content_files.h"
@@ -93,10 +95,17 @@ std::optional<long long> wholeNumber(std::string_view s) {
   return negative ? -v : v;
 }
 
+// Plain decimals only ("-1.5", "2e-3": no '+' sign, spaces, hex or words), read by strtod, which
+// rounds exactly in every C library and reads '.' in the C locale datagen runs in (the web build's
+// C++ library has no from_chars for doubles).
 std::optional<double> decimalNumber(std::string_view s) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  auto plain = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; };
+  if (s.empty() || s.front() == '+' || !std::all_of(s.begin(), s.end(), plain)) return std::nullopt;
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

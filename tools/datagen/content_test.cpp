@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "datagen.h"
@@ -63,6 +64,33 @@ TEST(ContentFiles, EveryParserNamesTheFileAndLine) {
        "tournaments/t.txt:3: expected a tournament, logo, pilot or ending block"},
   };
   for (const auto& c : cases) EXPECT_EQ(errorOf(c.parse), c.message) << c.name;
+}
+
+// The same texts are numbers natively and in wasm, whose C++ library reads them differently.
+TEST(ContentFiles, DecimalNumbersArePlainDecimalsOnly) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"integer", "42", 42.0},
+      {"fraction", "-1.5", -1.5},
+      {"leading point", ".25", 0.25},
+      {"exponent", "2e-3", 0.002},
+      {"exponent with sign", "1.5E+2", 150.0},
+      {"nearest double", "0.1", 0.1},
+      {"empty", "", std::nullopt},
+      {"plus sign", "+1", std::nullopt},
+      {"space", " 1", std::nullopt},
+      {"trailing text", "1.5x", std::nullopt},
+      {"two numbers", "1-2", std::nullopt},
+      {"hex", "0x10", std::nullopt},
+      {"infinity", "inf", std::nullopt},
+      {"NaN", "nan", std::nullopt},
+      {"overflow", "1e999", std::nullopt},
+      {"lone exponent", "1e", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decimalNumber(c.text), c.value) << c.name;
 }
 
 }  // namespace

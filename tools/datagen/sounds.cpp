@@ -553,7 +553,7 @@ std::vector<uint8_t> wavFile(const formats::Sound& sound) {
 }
 
 std::vector<DataFile> soundBank() {
-  std::vector<formats::Sound> bank(size_t(formats::kSoundCount));
+  std::vector<formats::Sound> bank(static_cast<size_t>(formats::kSoundCount));
   for (auto& e : soundEffects()) bank[size_t(e.slot.number)] = std::move(e.sound);
   return {{"SOUNDS.DAT", formats::writeSounds(bank)}};
 }

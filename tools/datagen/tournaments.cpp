@@ -722,7 +722,7 @@ Tournament parseTournament(std::string_view text, std::string_view file, const P
     p.rank = p.secret ? 0 : uint8_t(++rank);
     const auto& [line, enemy] = requiredEnemies[i];
     if (!enemy.empty()) {
-      auto it = std::find_if(t.enemies.begin(), t.enemies.end(), [&](const Pilot& q) { return q.name == enemy; });
+      auto it = std::find_if(t.enemies.begin(), t.enemies.end(), [&want = enemy](const Pilot& q) { return q.name == want; });
       if (it == t.enemies.end()) contentError(file, line, "no pilot " + enemy + " to have beaten");
       p.reqEnemy = uint8_t(it - t.enemies.begin() + 1);
     }
