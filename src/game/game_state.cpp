@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numeric.h"
 #include "game/tick_length.h"
 #include "game/anim_object.h"
 
@@ -243,8 +244,8 @@ void GameState::dynamicTick() {
   const int h = screenShakeHorizontal, v = screenShakeVertical;
   if ((h > 0 || v > 0) && ctx_.settings.video.screenShake) {
     // A cosmetic offset of the picture; nothing in the fight depends on it.
-    ctx_.drawList.moveTarget(int(std::trunc(std::sin(double(h)) * 5 * h / 15)),
-                             int(std::trunc(std::sin(double(v)) * 5 * v / 15)));
+    ctx_.drawList.moveTarget(int(std::trunc(core::sin(double(h)) * 5 * h / 15)),
+                             int(std::trunc(core::sin(double(v)) * 5 * v / 15)));
   } else {
     ctx_.drawList.moveTarget(0, 0);
   }

@@ -254,7 +254,7 @@ TEST_F(GameStateTest, PauseFreezesShakeAndTimerButTheSceneStillTicks) {
   dynamics(1);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(gs->screenShakeHorizontal, 4);
-  EXPECT_NE(dl.targetMoveX, 0);  // trunc(sin(4) × 5 × 4 / 15) = −1
+  EXPECT_EQ(dl.targetMoveX, -1);  // trunc(sin(4) × 5 × 4 / 15) = −1
   dynamics(4);
   EXPECT_EQ(dl.targetMoveX, 0);
 }
