@@ -1,17 +1,11 @@
 #include "game/anim_object.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace icx::game {
 
 using formats::AnimTag;
-
-GameObject::GameObject() {
-  static std::atomic<int> next{0};
-  id_ = ++next;
-}
 
 AnimObject::AnimObject(const formats::LoadedAnimation& animation, double x, double y, double vx, double vy)
     : animation_(animation), startX_(x), startY_(y), x_(x), y_(y), vx_(vx), vy_(vy) {

@@ -30,11 +30,13 @@ inline constexpr uint32_t kLayerHazard = 64;
 
 class GameObject {
  public:
-  GameObject();
+  GameObject() = default;
   virtual ~GameObject() = default;
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
+  // Given by the game state the object joins (GameState::addObject), which counts from 1: a replay
+  // builds the same ids, and two games in one process do not share a counter. 0 until then.
   int id() const { return id_; }
   int group = 0;        // a kGroup value (0: none)
   uint32_t layers = 0;  // kLayer bits
@@ -67,7 +69,8 @@ class GameObject {
   bool alive = true;  // false once removed (it may still be in a loop's snapshot)
 
  private:
-  int id_;
+  friend class GameState;
+  int id_ = 0;
 };
 
 }  // namespace icx::game

@@ -59,6 +59,7 @@ bool GameState::addObject(std::unique_ptr<GameObject> obj, int layer, bool singl
     for (const auto& e : objects_)
       if (e.singleton && e.obj->animationId() == obj->animationId()) return false;
   }
+  obj->id_ = ++lastObjectId_;
   objects_.push_back({std::move(obj), std::clamp(layer, 0, 2), singleton});
   return true;
 }

@@ -122,6 +122,8 @@ class GameState {
   bool isTwoplayer() const { return !isDemoplay() && !isSingleplayer(); }
 
   // --- objects
+  // Takes the object in and gives it the next id of this game state (1, 2, 3, ... in the order
+  // objects join); false, and no id used, for a second singleton of the same animation.
   bool addObject(std::unique_ptr<GameObject> obj, int layer = 0, bool singleton = false);
   GameObject* findObject(int id);
   std::vector<GameObject*> findObjects(const std::function<bool(const GameObject&)>& pred);
@@ -183,6 +185,7 @@ class GameState {
   std::unique_ptr<Scene> sc_;
   std::vector<ObjectEntry> objects_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
+  int lastObjectId_ = 0;  // ids are per game state, never process-wide: replays rebuild the same ids
 };
 
 }  // namespace icx::game

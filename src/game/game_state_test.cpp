@@ -318,6 +318,33 @@ TEST_F(GameStateTest, SingletonsAndLookups) {
   EXPECT_TRUE(gs->addObject(make1(4), 0, true));  // the singleton left
 }
 
+TEST_F(GameStateTest, ObjectIdsCountFromOneInEachGameState) {
+  make(SceneId::ARENA0);
+  GameState other(GameContext{settings, registry, dl, vga, held, logger, nullptr, 1}, SceneId::ARENA0);
+  std::vector<int> ids;
+  for (GameState* g : {gs.get(), &other, gs.get(), gs.get(), &other}) {
+    auto o = std::make_unique<LogObject>("o", log);
+    GameObject* p = o.get();
+    EXPECT_EQ(p->id(), 0);  // none before joining
+    g->addObject(std::move(o));
+    ids.push_back(p->id());
+  }
+  EXPECT_EQ(ids, (std::vector<int>{1, 1, 2, 3, 2}));
+  EXPECT_EQ(other.findObject(2), other.findObjects([](const GameObject&) { return true; }).back());
+
+  // A scene's start-up objects: a second run builds the same ids.
+  auto sceneIds = [&] {
+    GameState g(GameContext{settings, registry, dl, vga, held, logger, nullptr, 1}, SceneId::INTRO);
+    std::vector<int> out;
+    for (GameObject* o : g.findObjects([](const GameObject&) { return true; })) out.push_back(o->id());
+    return out;
+  };
+  const std::vector<int> first = sceneIds();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), 1);
+  EXPECT_EQ(sceneIds(), first);
+}
+
 TEST_F(GameStateTest, RenderOrderAndTags) {
   make(SceneId::ARENA0);
   auto add = [&](const char* name, int layer, bool hud = false) {
