@@ -1,6 +1,8 @@
 #include "formats/testing/fixtures.h"
 
+#if ICX_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 namespace icx::formats::testing {
 
+#if ICX_HAVE_ZLIB
 Bytes deflateRaw(std::span<const uint8_t> data, int level) {
   z_stream z{};
   if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
@@ -35,6 +38,42 @@ Bytes zlibCompress(std::span<const uint8_t> data, int level) {
 uint32_t crc32Of(std::span<const uint8_t> data) {
   return uint32_t(crc32(crc32(0, nullptr, 0), data.data(), uInt(data.size())));
 }
+#else
+// The web build has no zlib (its datagen writes previews through here): streams are stored
+// deflate blocks, valid for every reader, only not compressed. Nothing a test pins goes this way.
+Bytes deflateRaw(std::span<const uint8_t> data, int /*level*/) {
+  Bytes out;
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(data.size() - at, 65535);
+    const bool last = at + n == data.size();
+    out.insert(out.end(), {uint8_t(last ? 1 : 0), uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+    out.insert(out.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+    at += n;
+  } while (at < data.size());
+  return out;
+}
+
+Bytes zlibCompress(std::span<const uint8_t> data, int level) {
+  Bytes out = {0x78, 0x01};  // deflate with a 32 KiB window, no dictionary; header check bits
+  Bytes body = deflateRaw(data, level);
+  out.insert(out.end(), body.begin(), body.end());
+  uint32_t a = 1, b = 0;  // Adler-32
+  for (uint8_t v : data) a = (a + v) % 65521, b = (b + a) % 65521;
+  const uint32_t adler = (b << 16) | a;
+  out.insert(out.end(), {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8), uint8_t(adler)});
+  return out;
+}
+
+uint32_t crc32Of(std::span<const uint8_t> data) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (uint8_t v : data) {
+    c ^= v;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+#endif
 
 Bytes sampleData(size_t size, int kind, uint32_t seed) {
   Bytes b(size);

@@ -1,6 +1,7 @@
 #pragma once
 // Writers of ZIP archives and PNG images for tests, fuzz seeds, the benchmark and the icxtool
-// ctest. Native only: they compress with the system zlib, which the game library never uses.
+// ctest. They compress with the system zlib, which the game library never uses (the web build,
+// which has none, builds just enough for datagen's previews: see fixtures.cpp).
 #include <cstdint>
 #include <exception>
 #include <span>
