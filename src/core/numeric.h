@@ -4,6 +4,7 @@
 // IEEE 754, with fused multiply-add turned off by the build) and integer arithmetic are used.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace icx::core {
@@ -45,38 +46,56 @@ inline uint32_t shiftRightLogical(int32_t x, int32_t n) { return uint32_t(x) >> 
 
 // ------------------------------------------------------------------------------------ sine, cosine
 // The fight and animation code's sine and cosine. The C library's differ between libraries and
-// versions (and are not the same in wasm), so these are computed here: x is reduced exactly to
-// r = x − n·π/2 with |r| ≲ π/4, carried as a head and a tail, and r goes through a polynomial.
-// Results are within 1 ulp of the true value for every double.
+// versions (and are not the same in wasm), so these are computed here, the classic double-precision
+// way: x is reduced exactly to r = x − n·π/2 with |r| ≲ π/4, carried as a head and a tail, and r goes
+// through the classic minimax kernel polynomials. The branch points (on the high 32 bits of x) and
+// the order of every operation are part of the result: each one decides a last bit somewhere, and
+// peers and replays depend on those bits. Results are within 1 ulp of the true value.
 namespace trig_detail {
 
-// sin(x + y) for |x| ≲ π/4, |y| below half an ulp of x. The polynomial is the Taylor series to
-// x^17: on this interval the next term is below 2^-62 of the result. Coefficients are 1/n!, each
-// computed once, exactly rounded (n! is exact in a double up to 18!).
-constexpr double invFactorial(int n) {
-  double f = 1;
-  for (int i = 2; i <= n; ++i) f *= i;
-  return 1.0 / f;
+// A double's bits and back (memcpy: the web build's library has no std::bit_cast).
+inline uint64_t bitsOf(double x) {
+  uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
 }
-inline double kernelSin(double x, double y) {
-  constexpr double s1 = -invFactorial(3), s2 = invFactorial(5), s3 = -invFactorial(7), s4 = invFactorial(9),
-                   s5 = -invFactorial(11), s6 = invFactorial(13), s7 = -invFactorial(15), s8 = invFactorial(17);
+inline double fromBits(uint64_t b) {
+  double x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+
+// The high 32 bits of |x|: the classic branch points compare against them.
+inline uint32_t highWord(double x) { return uint32_t(bitsOf(x) >> 32) & 0x7fffffffu; }
+
+// sin(x + y) for |x| ≲ π/4, y the tail of x (0 when x is exact: `hasTail` false). Minimax
+// polynomial in x² of degree 6 beside x: error below 2^-58 on the interval.
+inline double kernelSin(double x, double y, bool hasTail) {
+  constexpr double s1 = -1.66666666666666324348e-01, s2 = 8.33333333332248946124e-03,
+                   s3 = -1.98412698298579493134e-04, s4 = 2.75573137070700676789e-06,
+                   s5 = -2.50507602534068634195e-08, s6 = 1.58969099521155010221e-10;
+  if (highWord(x) < 0x3e400000u) return x;  // |x| < 2^-27: sin x = x to the last bit; keeps −0
   const double z = x * x, v = z * x;
-  const double r = s2 + z * (s3 + z * (s4 + z * (s5 + z * (s6 + z * (s7 + z * s8)))));
-  // x + v·(s1 + z·r) + y·cos x, with cos x ≈ 1 − z/2 for the tail; x is added last so its bits
-  // are not rounded away by the smaller terms.
+  const double r = s2 + z * (s3 + z * (s4 + z * (s5 + z * s6)));
+  if (!hasTail) return x + v * (s1 + z * r);
+  // With a tail: x + v·(s1 + z·r) + y·cos x, cos x ≈ 1 − z/2; x is added last.
   return x - ((z * (0.5 * y - v * r) - y) - v * s1);
 }
 
-// cos(x + y) for |x| ≲ π/4: the Taylor series to x^18 (next term below 2^-60 of the result).
-// 1 − x²/2 loses bits when x²/2 is near 0.3, so its rounding error is recovered and added back.
+// cos(x + y) for |x| ≲ π/4. 1 − z/2 loses bits once z/2 nears 0.3, so there a quarter of z/2,
+// qx, cut to its high 32 bits (exact to subtract from 1), is taken out first.
 inline double kernelCos(double x, double y) {
-  constexpr double c1 = invFactorial(4), c2 = -invFactorial(6), c3 = invFactorial(8), c4 = -invFactorial(10),
-                   c5 = invFactorial(12), c6 = -invFactorial(14), c7 = invFactorial(16), c8 = -invFactorial(18);
+  constexpr double c1 = 4.16666666666666019037e-02, c2 = -1.38888888888741095749e-03,
+                   c3 = 2.48015872894767294178e-05, c4 = -2.75573143513906633035e-07,
+                   c5 = 2.08757232129817482790e-09, c6 = -1.13596475577881948265e-11;
+  const uint32_t ix = highWord(x);
+  if (ix < 0x3e400000u) return 1.0;  // |x| < 2^-27
   const double z = x * x;
-  const double r = z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * (c5 + z * (c6 + z * (c7 + z * c8)))))));
-  const double hz = 0.5 * z, w = 1.0 - hz;
-  return w + (((1.0 - w) - hz) + (z * r - x * y));
+  const double r = z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * (c5 + z * c6)))));
+  if (ix < 0x3fd33333u) return 1.0 - (0.5 * z - (z * r - x * y));  // |x| < 0.3
+  const double qx = ix > 0x3fe90000u ? 0.28125 : fromBits(uint64_t(ix - 0x00200000u) << 32);  // x/4
+  const double hz = 0.5 * z - qx, a = 1.0 - qx;
+  return a - (hz - (z * r - x * y));
 }
 
 // π/2 in pieces: p1 holds its leading 33 bits, p2 and p3 the next 33 each, so n·pk is exact for
@@ -85,9 +104,8 @@ inline constexpr double kPio2_1 = 0x1.921fb544p+0, kPio2_1Tail = 0x1.0b4611a6263
 inline constexpr double kPio2_2 = 0x1.0b4611a6p-34, kPio2_2Tail = 0x1.3198a2e037073p-69;
 inline constexpr double kPio2_3 = 0x1.3198a2ep-69, kPio2_3Tail = 0x1.b839a252049c1p-104;
 inline constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-inline constexpr double kPiOver4 = 0x1.921fb54442d18p-1;
 // Up to here the pieces of π/2 reduce exactly; beyond, the bits of 2/π do.
-inline constexpr double kMediumLimit = 0x1.921fb6p+20;
+inline constexpr uint32_t kMediumLimitHigh = 0x413921fbu;  // |x| ≲ 2^20·π/2
 
 // The first 1280 bits of the fraction of 2/π, most significant first: enough for the largest
 // double (exponent 1023) plus the 192-bit window reduceHuge multiplies by.
@@ -115,36 +133,55 @@ struct Reduced {
   double hi, lo;  // r = hi + lo, |r| ≲ π/4
 };
 
-inline int exponentOf(double x) { return std::ilogb(x); }
+inline int exponentOf(double x) { return int((bitsOf(x) >> 52) & 0x7ff); }
 
-// |x| < kMediumLimit: n = nearest(x·2/π) fits in 21 bits, so n·pk is exact and x − n·p1 loses
-// nothing (the two are within a factor of two). Later pieces join only when the difference
-// cancelled so many bits that the tail of the previous piece would show.
+// π/4 < |x| ≲ 2^20·π/2. Worked on |x|, the sign put back at the end. Below 3π/4, n is ±1; there
+// and elsewhere n·p1 is exact (n has at most 21 bits) and |x| − n·p1 loses nothing. The next
+// pieces join only when that difference cancelled so many bits that the previous tail would show.
 inline Reduced reduceMedium(double x) {
-  const double fn = std::floor(x * kTwoOverPi + 0.5);
-  double r = x - fn * kPio2_1;
-  double w = fn * kPio2_1Tail;
-  double y0 = r - w;
-  const int ex = exponentOf(x);
-  if (y0 == 0 || ex - exponentOf(y0) > 16) {
-    double t = r;
-    w = fn * kPio2_2;
-    r = t - w;
-    w = fn * kPio2_2Tail - ((t - r) - w);
-    y0 = r - w;
-    if (y0 == 0 || ex - exponentOf(y0) > 49) {
-      t = r;
-      w = fn * kPio2_3;
-      r = t - w;
-      w = fn * kPio2_3Tail - ((t - r) - w);
-      y0 = r - w;
+  const uint32_t ix = highWord(x);
+  const double t = std::fabs(x);
+  double y0, y1;
+  int n;
+  if (ix < 0x4002d97cu) {  // |x| < 3π/4
+    n = 1;
+    double z = t - kPio2_1;
+    if (ix != 0x3ff921fbu) {
+      y0 = z - kPio2_1Tail;
+      y1 = (z - y0) - kPio2_1Tail;
+    } else {  // near π/2: 33 more bits of π/2
+      z -= kPio2_2;
+      y0 = z - kPio2_2Tail;
+      y1 = (z - y0) - kPio2_2Tail;
     }
+  } else {
+    n = int32_t(t * kTwoOverPi + 0.5);
+    const double fn = n;
+    double r = t - fn * kPio2_1;
+    double w = fn * kPio2_1Tail;
+    y0 = r - w;
+    const int ex = int(ix >> 20);
+    if (ex - exponentOf(y0) > 16) {
+      double u = r;
+      w = fn * kPio2_2;
+      r = u - w;
+      w = fn * kPio2_2Tail - ((u - r) - w);
+      y0 = r - w;
+      if (ex - exponentOf(y0) > 49) {
+        u = r;
+        w = fn * kPio2_3;
+        r = u - w;
+        w = fn * kPio2_3Tail - ((u - r) - w);
+        y0 = r - w;
+      }
+    }
+    y1 = (r - y0) - w;
   }
-  const double y1 = (r - y0) - w;
-  return {int(int64_t(fn) & 3), y0, y1};
+  if (x < 0) return {(-n) & 3, -y0, -y1};
+  return {n & 3, y0, y1};
 }
 
-// |x| ≥ kMediumLimit (finite). With x = m·2^e (m a 53-bit integer), x·2/π mod 4 only depends on
+// |x| ≳ 2^20·π/2 (finite). With x = m·2^e (m a 53-bit integer), x·2/π mod 4 only depends on
 // the bits of 2/π from 2^(1−e) on: the earlier ones give multiples of 4. m times a 192-bit
 // window of them, modulo 2^192, holds the quadrant in its top two bits and r/(π/2) in the rest,
 // with more than 120 bits to spare after the worst cancellation a double can cause.
@@ -204,7 +241,7 @@ inline Reduced reduceHuge(double x) {
   return {quadrant & 3, hi, lo};
 }
 
-inline Reduced reduce(double x) { return std::fabs(x) < kMediumLimit ? reduceMedium(x) : reduceHuge(x); }
+inline Reduced reduce(double x) { return highWord(x) <= kMediumLimitHigh ? reduceMedium(x) : reduceHuge(x); }
 
 }  // namespace trig_detail
 
@@ -212,28 +249,29 @@ inline Reduced reduce(double x) { return std::fabs(x) < kMediumLimit ? reduceMed
 // NaN and the infinities. sin keeps the sign of zero.
 inline double sin(double x) {
   using namespace trig_detail;
-  if (!std::isfinite(x)) return std::numeric_limits<double>::quiet_NaN();
-  if (std::fabs(x) < 0x1p-27) return x;  // sin x = x to the last bit; also keeps −0
-  if (std::fabs(x) <= kPiOver4) return kernelSin(x, 0.0);
+  const uint32_t ix = highWord(x);
+  if (ix <= 0x3fe921fbu) return kernelSin(x, 0.0, false);  // |x| ≲ π/4
+  if (ix >= 0x7ff00000u) return std::numeric_limits<double>::quiet_NaN();
   const Reduced r = reduce(x);
   switch (r.quadrant) {
-    case 0: return kernelSin(r.hi, r.lo);
+    case 0: return kernelSin(r.hi, r.lo, true);
     case 1: return kernelCos(r.hi, r.lo);
-    case 2: return -kernelSin(r.hi, r.lo);
+    case 2: return -kernelSin(r.hi, r.lo, true);
     default: return -kernelCos(r.hi, r.lo);
   }
 }
 
 inline double cos(double x) {
   using namespace trig_detail;
-  if (!std::isfinite(x)) return std::numeric_limits<double>::quiet_NaN();
-  if (std::fabs(x) <= kPiOver4) return kernelCos(x, 0.0);
+  const uint32_t ix = highWord(x);
+  if (ix <= 0x3fe921fbu) return kernelCos(x, 0.0);
+  if (ix >= 0x7ff00000u) return std::numeric_limits<double>::quiet_NaN();
   const Reduced r = reduce(x);
   switch (r.quadrant) {
     case 0: return kernelCos(r.hi, r.lo);
-    case 1: return -kernelSin(r.hi, r.lo);
+    case 1: return -kernelSin(r.hi, r.lo, true);
     case 2: return -kernelCos(r.hi, r.lo);
-    default: return kernelSin(r.hi, r.lo);
+    default: return kernelSin(r.hi, r.lo, true);
   }
 }
 

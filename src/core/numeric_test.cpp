@@ -169,7 +169,9 @@ TEST(SinCos, WithinOneUlpOfTheLongDoubleReference) {
   }
 }
 
-// These bits must never change: replays and fights depend on them in every build.
+// These bits must never change: replays and fights depend on them in every build. Below 2^20·π/2
+// they are the classic double-precision results bit for bit; the cases walk its branch points
+// (π/4 on the high word, 0.3 and 0.78125 in the cosine kernel, 3π/4, the medium reduction).
 TEST(SinCos, PinnedBits) {
   struct Case {
     double x;
@@ -184,6 +186,15 @@ TEST(SinCos, PinnedBits) {
       {1e22, 0xBFEB453AB76BF397, 0x3FE0BE2CEF01C8F4},
       {6381956970095103.0 * 0x1p797, 0x3FF0000000000000, 0xBC214AE72E6BA22F},
       {std::numeric_limits<double>::max(), 0x3F7452FC98B34E97, 0xBFEFFFE62ECFAB75},
+      {0.3, 0x3FD2E9CD95BABA33, 0x3FEE921DD42F09BA},
+      {0x1.921fb54442d18p-1, 0x3FE6A09E667F3BCC, 0x3FE6A09E667F3BCD},
+      {0x1.921fb54442d19p-1, 0x3FE6A09E667F3BCD, 0x3FE6A09E667F3BCC},
+      {0.7853981852531433, 0x3FE6A09E6ECB41FE, 0x3FE6A09E5E333598},  // above π/4, same high word
+      {2.356194490192345, 0x3FE6A09E667F3BCD, 0xBFE6A09E667F3BCC},
+      {0x1.921fb54442d18p+1, 0x3CA1A62633145C07, 0xBFF0000000000000},
+      {100000.123, 0xBFB64E5854BDDF2C, 0xBFEFE0D7E2821D1A},
+      {-823549.5, 0x3FC4F8BACD318ED0, 0x3FEF914CCF71FCCC},
+      {1647099.0, 0xBFD4B02E5BE91E9E, 0x3FEE4831257A62DA},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(bitsOf(sin(c.x)), c.sin) << std::hexfloat << c.x;
