@@ -37,7 +37,8 @@ void GameLoop::renderFrame(double interpolation, double /*alpha*/) {
   ++frames;
 }
 
-Boot::Boot(Platform platform) : p_(platform), settings_(platform.storage, platform.logger) {}
+Boot::Boot(Platform platform)
+    : p_(platform), settings_(platform.storage, platform.logger), assets_(platform.logger) {}
 
 Boot::~Boot() = default;
 
@@ -70,9 +71,9 @@ void Boot::run() {
     settings_.load();
     // No language is chosen yet: the boot screen and the import panel speak English.
 
-    // The game files; the boot goes on when the table holds them.
+    // The game files; the boot goes on when the asset store holds them.
     progress(kBootLoadingGameData);
-    gameData_ = std::make_unique<platform::GameDataStore>(formats::gameData(), p_.database, p_.fetcher, p_.logger);
+    gameData_ = std::make_unique<assets::GameDataStore>(assets_, p_.database, p_.fetcher, p_.logger);
     GameDataStartup::Callbacks callbacks;
     callbacks.progress = [this](int percent) { p_.page.bootProgress(kBootLoadingGameData.status, percent); };
     callbacks.beforePanel = [this] { p_.page.setBootVisible(false); };
@@ -143,7 +144,8 @@ void Boot::startGame() {
   if (params_.fight) first = game::arenaScene(*params_.fight);
   const uint32_t seed = params_.seed ? *params_.seed : uint32_t(uint64_t(p_.clock.nowMs()) & 0xFFFFFFFFu);
   loop_.gs = std::make_unique<game::GameState>(
-      game::GameContext{settings_.settings(), loop_.scenes, loop_.drawList, loop_.vga, loop_.input, p_.logger, nullptr, seed},
+      game::GameContext{settings_.settings(), loop_.scenes, loop_.drawList, loop_.vga, loop_.input, p_.logger, assets_,
+                        nullptr, seed},
       game::SceneId::MENU);
   auto& gs = *loop_.gs;
   gs.warpSpeed = params_.warp;

@@ -10,13 +10,14 @@
 #include "app/engine.h"
 #include "app/game_data_startup.h"
 #include "app/launch_params.h"
+#include "assets/asset_store.h"
+#include "assets/game_data_store.h"
 #include "settings/settings.h"
 #include "game/game_state.h"
 #include "game/small_scenes.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/fetcher.h"
-#include "platform/game_data_store.h"
 #include "platform/import_panel.h"
 #include "platform/frame_scheduler.h"
 #include "platform/host_bridge.h"
@@ -107,6 +108,7 @@ class Boot {
   // The running game state, or null until the boot has started the game.
   game::GameState* game() { return loop_.gs.get(); }
   SettingsStore& settings() { return settings_; }
+  assets::AssetStore& assets() { return assets_; }
   AppHooks& app() { return app_; }
   const LaunchParams& params() const { return params_; }
   const platform::DesktopInfo& desktop() const { return desktop_; }
@@ -132,10 +134,11 @@ class Boot {
 
   Platform p_;
   SettingsStore settings_;
+  assets::AssetStore assets_;  // before the loop: the game state holds on to it
   LaunchParams params_;
   platform::DesktopInfo desktop_;
   GameLoop loop_;
-  std::unique_ptr<platform::GameDataStore> gameData_;
+  std::unique_ptr<assets::GameDataStore> gameData_;
   std::unique_ptr<GameDataStartup> gameDataStartup_;
   std::unique_ptr<Engine> engine_;
   AppHooks app_;

@@ -39,7 +39,6 @@ struct World {
 
   // A built-in set with the required files, unless a test takes it away.
   explicit World(std::vector<std::string> extra = {"INTRO.BK", "CREDITS.BK"}) {
-    clearFiles();
     nlohmann::json list = nlohmann::json::array();
     std::vector<std::string> names(std::begin(kRequired), std::end(kRequired));
     names.insert(names.end(), extra.begin(), extra.end());
@@ -49,11 +48,6 @@ struct World {
       fetcher.serve("gamedata/" + n, std::move(b));
     }
     fetcher.serveText("gamedata/manifest.json", nlohmann::json({{"files", list}}).dump());
-  }
-  ~World() { clearFiles(); }
-  static void clearFiles() {
-    formats::gameData().clear();
-    for (const char* n : {"MAIN.BK", "INTRO.BK", "CREDITS.BK"}) formats::dropBkRaw(n);
   }
 
   void settle() {
@@ -131,7 +125,7 @@ TEST(Boot, WaitsBehindTheImportPanelWhenThereAreNoGameFiles) {
   EXPECT_TRUE(w.panel.closed);
   EXPECT_FALSE(w.page.bootCovered);
   EXPECT_EQ(b->state(), Boot::State::RUNNING);
-  auto main = formats::gameData().get("MAIN.BK");
+  auto main = b->assets().get("MAIN.BK");
   EXPECT_EQ(formats::Bytes(main.begin(), main.end()), ownMain);
 }
 

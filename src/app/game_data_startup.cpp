@@ -40,7 +40,7 @@ platform::ImportPanelTexts importPanelTexts(const formats::Translate& tr) {
 
 // ---------------------------------------------------------------------------------------------------
 
-GameDataImport::GameDataImport(platform::ImportPanel& panel, platform::GameDataStore& store,
+GameDataImport::GameDataImport(platform::ImportPanel& panel, assets::GameDataStore& store,
                                platform::Logger& logger, formats::Translate tr)
     : panel_(panel), store_(store), logger_(logger), tr_(std::move(tr)) {}
 
@@ -105,7 +105,7 @@ void GameDataImport::run(platform::ImportPick pick) {
 
 // ---------------------------------------------------------------------------------------------------
 
-GameDataStartup::GameDataStartup(platform::GameDataStore& store, platform::ImportPanel* panel,
+GameDataStartup::GameDataStartup(assets::GameDataStore& store, platform::ImportPanel* panel,
                                  platform::Logger& logger, Callbacks callbacks, formats::Translate tr)
     : store_(store), panel_(panel), logger_(logger), cb_(std::move(callbacks)), tr_(std::move(tr)) {}
 
@@ -155,9 +155,7 @@ void GameDataStartup::openPanel() {
   import_ = std::make_unique<GameDataImport>(*panel_, store_, logger_, tr_);
   import_->open([this](formats::FileMap files) {
     guarded([&] {
-      // What a failed built-in load left must not mix with the player's own set.
-      store_.files().clear();
-      store_.registerAll(std::move(files));
+      store_.useImported(std::move(files));
       finish(Source::IMPORTED);
     });
   });
@@ -166,7 +164,7 @@ void GameDataStartup::openPanel() {
 void GameDataStartup::finish(Source source) {
   static const char* names[] = {"stored", "built-in", "imported"};
   logger_.info(std::string("[gamedata] game files: ") + names[int(source)] + ", " +
-               std::to_string(store_.files().size()) + " files");
+               std::to_string(store_.assets().fileCount()) + " files");
   if (cb_.progress) cb_.progress(kGameDataPercent);
   if (cb_.done) cb_.done(source);
 }

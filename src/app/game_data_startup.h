@@ -1,5 +1,5 @@
 #pragma once
-// Filling the game-file table at start-up, and the import of the player's own files
+// Filling the asset store's game files at start-up, and the import of the player's own files
 // through the import panel.
 //
 // Order of sources: a stored imported set that holds the required files comes first (a player who
@@ -14,7 +14,7 @@
 
 #include "formats/game_files.h"
 #include "formats/import.h"
-#include "platform/game_data_store.h"
+#include "assets/game_data_store.h"
 #include "platform/import_panel.h"
 #include "platform/log.h"
 
@@ -40,7 +40,7 @@ class GameDataImport {
   using Finished = std::function<void(formats::FileMap files)>;
 
   // All must outlive the import and every answer it waits for.
-  GameDataImport(platform::ImportPanel& panel, platform::GameDataStore& store, platform::Logger& logger,
+  GameDataImport(platform::ImportPanel& panel, assets::GameDataStore& store, platform::Logger& logger,
                  formats::Translate tr = {});
 
   void open(Finished finished);
@@ -51,7 +51,7 @@ class GameDataImport {
   void fail(const std::string& text);
 
   platform::ImportPanel& panel_;
-  platform::GameDataStore& store_;
+  assets::GameDataStore& store_;
   platform::Logger& logger_;
   formats::Translate tr_;
   Finished finished_;
@@ -67,7 +67,7 @@ class GameDataStartup {
     std::function<void(int percent)> progress;
     // The panel is about to appear (the boot screen may go; the panel covers the window anyway).
     std::function<void()> beforePanel;
-    // The table holds the required files; the boot goes on.
+    // The asset store holds the required files; the boot goes on.
     std::function<void(Source source)> done;
     // An error escaped (the boot shows it in its error state).
     std::function<void(const std::string& message)> failed;
@@ -75,7 +75,7 @@ class GameDataStartup {
 
   // `panel` may be null where there is none (native tools): start-up then fails instead of
   // waiting for an import. All must outlive the start-up and every answer it waits for.
-  GameDataStartup(platform::GameDataStore& store, platform::ImportPanel* panel, platform::Logger& logger,
+  GameDataStartup(assets::GameDataStore& store, platform::ImportPanel* panel, platform::Logger& logger,
                   Callbacks callbacks, formats::Translate tr = {});
 
   // `importOnPurpose`: the launch parameter `import`, straight to the panel.
@@ -88,7 +88,7 @@ class GameDataStartup {
   // Runs a step of the start-up, turning an escaping error into `failed`.
   void guarded(const std::function<void()>& step);
 
-  platform::GameDataStore& store_;
+  assets::GameDataStore& store_;
   platform::ImportPanel* panel_;
   platform::Logger& logger_;
   Callbacks cb_;

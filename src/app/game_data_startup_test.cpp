@@ -48,11 +48,11 @@ platform::ImportPick refusedAsTooBig(const std::string& name) {
 }
 
 struct World {
-  formats::GameFiles files;
   platform::MemoryDatabase database;
   platform::MemoryFetcher fetcher;
   platform::MemoryLogger logger;
-  platform::GameDataStore store{files, database, fetcher, logger};
+  assets::AssetStore assets{logger};
+  assets::GameDataStore store{assets, database, fetcher, logger};
   platform::ManualImportPanel panel;
 
   std::vector<int> percents;
@@ -90,7 +90,7 @@ struct World {
     database.runPending();
   }
   std::string file(const std::string& name) {
-    auto b = files.get(name);
+    auto b = assets.get(name);
     return std::string(b.begin(), b.end());
   }
   std::vector<std::string> storedNames() {
@@ -248,7 +248,7 @@ TEST(GameDataStartup, ImportedSetDoesNotMixWithWhatAFailedBuiltInLoadLeft) {
   ASSERT_TRUE(w.panel.pick(looseFiles(kRequired)));
   w.settle();
   EXPECT_EQ(w.source, GameDataStartup::Source::IMPORTED);
-  EXPECT_EQ(w.files.list(), (std::vector<std::string>{"ENGLISH.DAT", "FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT"}));
+  EXPECT_EQ(w.assets.list(), (std::vector<std::string>{"ENGLISH.DAT", "FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT"}));
   EXPECT_EQ(w.file("SOUNDS.DAT"), "own SOUNDS.DAT");
 }
 

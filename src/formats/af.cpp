@@ -6,10 +6,14 @@
 #include <memory>
 
 #include "core/numeric.h"
-#include "formats/game_files.h"
 #include "formats/text.h"
 
 namespace icx::formats {
+
+namespace {
+// Speeds are stored as fixed-point numbers with 8 fraction bits.
+constexpr double kSpeedScale = 256.0;
+}  // namespace
 
 AfRaw readAf(ByteView data, bool lenient) {
   ByteReader r(data);
@@ -19,10 +23,10 @@ AfRaw readAf(ByteView data, bool lenient) {
   af.endurance = r.u32();
   af.upwardsJumpFrameLimit = r.u8();
   af.health = r.u16();
-  af.forwardSpeed = r.i32() / 256.0;
-  af.reverseSpeed = r.i32() / 256.0;
-  af.jumpSpeed = r.i32() / 256.0;
-  af.fallSpeed = r.i32() / 256.0;
+  af.forwardSpeed = r.i32() / kSpeedScale;
+  af.reverseSpeed = r.i32() / kSpeedScale;
+  af.jumpSpeed = r.i32() / kSpeedScale;
+  af.fallSpeed = r.i32() / kSpeedScale;
   af.version1 = r.u8();
   af.aiProjectileYThreshold = r.u8();
   while (r.remaining() > 0) {
@@ -57,7 +61,7 @@ AfRaw readAf(ByteView data, bool lenient) {
 }
 
 namespace {
-int32_t fixed(double v) { return core::jsTrunc(core::roundHalfUp(v * 256.0)); }
+int32_t fixed(double v) { return core::jsTrunc(core::roundHalfUp(v * kSpeedScale)); }
 }  // namespace
 
 std::vector<uint8_t> writeAf(const AfRaw& af) {
@@ -112,42 +116,8 @@ void completeModRobot(AfRaw& mod, const AfRaw& fighter0) {
 
 std::string robotFileName(int robot) { return "FIGHTR" + std::to_string(robot) + ".AF"; }
 
-namespace {
-std::map<std::string, std::shared_ptr<const AfRaw>, std::less<>>& afCache() {
-  static std::map<std::string, std::shared_ptr<const AfRaw>, std::less<>> c;
-  return c;
-}
-}  // namespace
-
-const AfRaw& afRaw(std::string_view name) {
-  std::string key = upperAscii(name);
-  auto& cache = afCache();
-  if (auto it = cache.find(key); it != cache.end()) return *it->second;
-  std::shared_ptr<AfRaw> parsed;
-  if (auto bytes = overrideFiles().get(key)) {
-    parsed = std::make_shared<AfRaw>(readAf(*bytes, true));
-    // The reference is the game's own FIGHTR0.AF, not a mod's replacement of it.
-    completeModRobot(*parsed, readAf(gameData().get("FIGHTR0.AF")));
-  } else {
-    parsed = std::make_shared<AfRaw>(readAf(gameData().get(name)));
-  }
-  return *cache.emplace(key, std::move(parsed)).first->second;
-}
-
-void dropAf(int robot) {
-  auto& cache = afCache();
-  if (auto it = cache.find(robotFileName(robot)); it != cache.end()) cache.erase(it);
-}
-
-bool robotExists(int robot) {
-  if (robot < 0) return false;
-  std::string name = robotFileName(robot);
-  return afCache().count(name) || overrideFiles().has(name) || gameData().has(name);
-}
-
-AfFile loadAfFile(int robot) {
-  std::string name = robotFileName(robot);
-  const AfRaw& raw = afRaw(name);
+AfFile makeAfFile(const AfRaw& raw, std::string_view fileName, const LogSink& log) {
+  std::string name = upperAscii(fileName);
   AfFile f;
   f.id = raw.fighterId;
   f.endurance = raw.endurance;
@@ -164,15 +134,15 @@ AfFile loadAfFile(int robot) {
     if (!m) continue;
     MoveRecord rec;
     rec.id = id;
-    rec.ani = loadAnimationSprites(m->animation, id, shared, name);
-    if (id == 1) rec.ani.fixupCoordinates(0, -60);
+    rec.ani = loadAnimationSprites(m->animation, id, shared, name, log);
+    if (id == kRaisedMove) rec.ani.fixupCoordinates(0, -kRaisedMoveLift);
     rec.posConstraints = m->posConstraint & 255;
     rec.posConstraintsFull = m->posConstraint;
     rec.aiFlags = m->aiFlags;
     rec.nextMove = m->playIfHit;
     rec.successorId = m->successorId;
     rec.category = m->category;
-    rec.points = m->points * 400;
+    rec.points = m->points * kMovePointsUnit;
     rec.blockDamage = m->blockDamage;
     rec.blockStun = m->blockStun;
     rec.throwDuration = m->throwDuration;
@@ -184,69 +154,8 @@ AfFile loadAfFile(int robot) {
     f.moves[size_t(id)] = std::move(rec);
   }
   f.soundTranslationTable = raw.soundTable;
-  for (int i : {25, 26, 27}) f.soundTranslationTable[size_t(i)] = 0;
+  for (int i : kUnusedRobotSoundSlots) f.soundTranslationTable[size_t(i)] = 0;
   return f;
-}
-
-std::optional<RobotPicture> robotPicture(int robot, int moveId) {
-  if (!robotExists(robot) || moveId < 0 || moveId >= kAfMoveSlots) return std::nullopt;
-  std::string name = robotFileName(robot);
-  const AfRaw& raw = afRaw(name);
-  const auto& move = raw.moves[size_t(moveId)];
-  if (move && !move->animation.sprites.empty() && !move->animation.sprites[0].isEmpty()) {
-    const Sprite& s = move->animation.sprites[0];
-    auto surf = makeSpriteSurface(s, spriteKey(name, moveId, 0));
-    if (surf && surf->width == s.width && surf->height == s.height) return RobotPicture{surf, s.posX, s.posY};
-  }
-  if (moveId != 60 && moveId != 61) return std::nullopt;
-  const auto& idle = raw.moves[11];
-  if (!idle) return std::nullopt;
-  const Sprite* src = nullptr;
-  std::vector<uint8_t> px;
-  for (const auto& s : idle->animation.sprites) {
-    if (s.isEmpty() || s.width >= 1000) continue;
-    px = decodeSpritePixels(s.bytes(), s.width, s.height);
-    if (px.size() != size_t(s.width) * s.height) continue;  // too big to decode
-    src = &s;
-    break;
-  }
-  if (!src) return std::nullopt;
-  int w = src->width, h = src->height;
-  auto at = [&](int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; };
-  int top = h - 1;
-  for (int y = 0; y < h && top == h - 1; ++y)
-    for (int x = 0; x < w; ++x)
-      if (at(x, y)) {
-        top = y;
-        break;
-      }
-  auto out = std::make_shared<Surface>();
-  if (moveId == 60) {
-    double sum = 0;
-    int count = 0;
-    for (int y = top; y <= std::min(h - 1, top + 35); ++y)
-      for (int x = 0; x < w; ++x)
-        if (at(x, y)) sum += x, ++count;
-    int c = count ? int(core::roundHalfUp(sum / count)) : w / 2;
-    *out = Surface(51, 36, 208, 0);
-    for (int y = 0; y < 36; ++y)
-      for (int x = 0; x < 51; ++x) {
-        int sx = c - 25 + x, sy = top - 3 + y;
-        if (sx >= 0 && sx < w && sy >= 0 && sy < h && at(sx, sy)) out->pixels[size_t(y) * 51 + size_t(x)] = at(sx, sy);
-      }
-  } else {
-    double s = std::clamp(130.0 / std::max(1, h - top), 1.0, 3.0);
-    int ow = int(core::roundHalfUp(w * s)), oh = int(core::roundHalfUp((h - top) * s));
-    *out = Surface(ow, oh, 0, 0);
-    for (int y = 0; y < oh; ++y)
-      for (int x = 0; x < ow; ++x) {
-        int sy = top + std::min(h - top - 1, int(std::floor(y / s)));
-        int sx = std::min(w - 1, int(std::floor(x / s)));
-        out->pixels[size_t(y) * size_t(ow) + size_t(x)] = at(sx, sy);
-      }
-  }
-  out->source = {"generated", name + "/" + std::to_string(moveId) + "/idle"};
-  return RobotPicture{out, 0, 0};
 }
 
 }  // namespace icx::formats

@@ -1,6 +1,6 @@
 #pragma once
-// AF robot files: the reader and writer (`AfRaw`), the cached raw parses, the run-time `AfFile`,
-// mod robots completed from FIGHTR0.AF, and the robot pictures of the selection screens.
+// AF robot files: the reader and writer (`AfRaw`), the run-time `AfFile` built from a raw record, and
+// mod robots completed from FIGHTR0.AF.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,7 +29,7 @@ struct AfMove {
   uint8_t damageAmount = 0;
   uint8_t throwDuration = 0;
   uint8_t extraStringSelector = 0;
-  uint8_t points = 0;  // units of 400
+  uint8_t points = 0;  // units of kMovePointsUnit
   std::string moveString;  // 21-byte fixed string (20 characters when written)
   std::string footerString;
   bool operator==(const AfMove&) const = default;
@@ -61,9 +61,14 @@ inline constexpr int kSharedMoves[] = {7, 8, 12, 13, 14, 55, 56, 57};
 void completeModRobot(AfRaw& mod, const AfRaw& fighter0);
 
 std::string robotFileName(int robot);  // "FIGHTR<n>.AF"
-const AfRaw& afRaw(std::string_view name);
-void dropAf(int robot);
-bool robotExists(int robot);
+
+// A move's stored points count in units of 400.
+inline constexpr int kMovePointsUnit = 400;
+// Move 1 is drawn this many pixels higher than stored (its sprites and collision points).
+inline constexpr int kRaisedMove = 1;
+inline constexpr int kRaisedMoveLift = 60;
+// Sound slots a loaded robot leaves empty: a robot file's own entries there are not played.
+inline constexpr int kUnusedRobotSoundSlots[] = {25, 26, 27};
 
 struct MoveRecord {
   int id = 0;
@@ -74,7 +79,7 @@ struct MoveRecord {
   int nextMove = 0;
   int successorId = 0;
   int category = 0;
-  int points = 0;  // × 400
+  int points = 0;  // × kMovePointsUnit
   int blockDamage = 0;
   int blockStun = 0;
   int throwDuration = 0;
@@ -100,14 +105,7 @@ struct AfFile {
   }
 };
 
-// Throws the store's "Game file not loaded: FIGHTR<n>.AF" for a robot that does not exist.
-AfFile loadAfFile(int robot);
-
-struct RobotPicture {
-  SurfacePtr surface;
-  int x = 0;
-  int y = 0;
-};
-std::optional<RobotPicture> robotPicture(int robot, int moveId);
+// The run-time record of the robot file `fileName` from its raw record.
+AfFile makeAfFile(const AfRaw& raw, std::string_view fileName, const LogSink& log = {});
 
 }  // namespace icx::formats

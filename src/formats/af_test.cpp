@@ -4,7 +4,6 @@
 
 #include "formats/testing/fixtures.h"
 
-#include "formats/game_files.h"
 #include "formats/testing/game_fixtures.h"
 
 namespace icx::formats {
@@ -58,25 +57,10 @@ TEST(Af, LimitsCarryTheMovePrefix) {
             "move 33: a variant of 512 characters (511 at most)");
 }
 
-class AfFiles : public ::testing::Test {
- protected:
-  void SetUp() override { clear(); }
-  void TearDown() override { clear(); }
-  void clear() {
-    for (int i = 0; i < 16; ++i) dropAf(i);
-    gameData().clear();
-    for (auto n : overrideFiles().list()) overrideFiles().remove(n);
-  }
-};
-
-TEST_F(AfFiles, RunTimeRecord) {
+TEST(AfFile, RunTimeRecord) {
   AfRaw af = sampleAf(0, kRobotMoves);
   af.soundTable[25] = 70, af.soundTable[26] = 71, af.soundTable[27] = 72;
-  gameData().registerFile("FIGHTR0.AF", writeAf(af));
-  EXPECT_TRUE(robotExists(0));
-  EXPECT_FALSE(robotExists(1));
-  EXPECT_FALSE(robotExists(-1));
-  AfFile f = loadAfFile(0);
+  AfFile f = makeAfFile(readAf(writeAf(af)), "fightr0.af");
   EXPECT_EQ(f.health, 200);
   EXPECT_EQ(f.endurance, 14080u);
   EXPECT_EQ(f.forwardSpeed, 5.0);
@@ -99,43 +83,18 @@ TEST_F(AfFiles, RunTimeRecord) {
   EXPECT_EQ(f.move(1)->ani.collisionCoords[0].y, jump.coords[0].y - 60);
   EXPECT_EQ(f.move(2)->ani.sprites[0].posY, af.moves[2]->animation.sprites[0].posY);
   EXPECT_EQ(f.move(4)->ani.sprites[0].surface->source.key, "FIGHTR0.AF/4/0");
-  EXPECT_EQ(errorOf([] { loadAfFile(3); }), "Game file not loaded: FIGHTR3.AF");
 }
 
-TEST_F(AfFiles, ModRobotCompletionAndPictures) {
+TEST(AfFile, ModRobotCompletion) {
   AfRaw f0 = sampleAf(0, kRobotMoves, 1);
-  gameData().registerFile("FIGHTR0.AF", writeAf(f0));
   AfRaw mod = sampleAf(11, {1, 2, 3, 4, 5, 6, 9, 10, 11, 48, 49, 56}, 7);
-  mod.moves[60] = AfMove{};  // an empty selection picture
-  overrideFiles().set("FIGHTR11.AF", writeAf(mod));
-  EXPECT_TRUE(robotExists(11));
-  const AfRaw& done = afRaw("FIGHTR11.AF");
+  AfRaw done = mod;
+  completeModRobot(done, f0);
   ASSERT_TRUE(done.moves[55]);
   EXPECT_EQ(done.moves[55]->animation.animString, f0.moves[55]->animation.animString);
   EXPECT_EQ(done.moves[55]->unknown, f0.moves[55]->unknown);
   EXPECT_EQ(done.moves[56]->animation, mod.moves[56]->animation);  // its own blast stays
   EXPECT_FALSE(done.moves[20]);  // not a shared move
-
-  auto cell = robotPicture(11, 60);
-  ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->surface->width, 51);
-  EXPECT_EQ(cell->surface->height, 36);
-  EXPECT_EQ(cell->surface->source.kind, "generated");
-  EXPECT_EQ(cell->surface->source.key, "FIGHTR11.AF/60/idle");
-  // The crop's corner lies outside the sprite: index 208.
-  EXPECT_EQ(cell->surface->pixels[0], 208);
-  auto vs = robotPicture(11, 61);
-  ASSERT_TRUE(vs);
-  EXPECT_GE(vs->surface->height, 50);
-  auto idle = robotPicture(11, 11);
-  ASSERT_TRUE(idle);
-  EXPECT_EQ(idle->surface->source.key, "FIGHTR11.AF/11/0");
-  EXPECT_EQ(idle->x, -20);
-  EXPECT_FALSE(robotPicture(11, 30));
-  EXPECT_FALSE(robotPicture(12, 60));
-  dropAf(11);
-  gameData().clear();
-  EXPECT_EQ(errorOf([] { afRaw("FIGHTR11.AF"); }), "Game file not loaded: FIGHTR0.AF");
 }
 
 }  // namespace

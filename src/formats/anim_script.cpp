@@ -1,7 +1,6 @@
 #include "formats/anim_script.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -178,16 +177,6 @@ AnimationScript parseAnimation(std::string_view text) {
     s.totalTicks += f.tickLen;
   }
   return s;
-}
-
-const AnimationScript& animationScript(std::string_view text) {
-  static std::unordered_map<std::string, std::unique_ptr<const AnimationScript>> cache;
-  auto it = cache.find(std::string(text));
-  if (it != cache.end()) return *it->second;
-  auto parsed = std::make_unique<const AnimationScript>(parseAnimation(text));
-  const AnimationScript& ref = *parsed;
-  cache.emplace(std::string(text), std::move(parsed));
-  return ref;
 }
 
 }  // namespace icx::formats

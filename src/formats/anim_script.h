@@ -88,8 +88,6 @@ struct AnimationScript {
 
 // Throws FormatError "Failed to decode animation string '{text}' at {pos}" if the parser cannot advance.
 AnimationScript parseAnimation(std::string_view text);
-// The cached script of a text: parsed once per run, the same object afterwards.
-const AnimationScript& animationScript(std::string_view text);
 
 class FrameCursor {
  public:

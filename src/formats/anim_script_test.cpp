@@ -122,20 +122,13 @@ TEST(ParseAnimation, TicksAndLookups) {
   EXPECT_EQ(parseAnimation("").totalTicks, 0);
 }
 
-TEST(ParseAnimation, OneCachedScriptPerText) {
-  const auto& a = animationScript("A1-B2-");
-  const auto& b = animationScript(std::string("A1-") + "B2-");
-  EXPECT_EQ(&a, &b);
-  EXPECT_NE(&a, &animationScript("A1-B3-"));
-}
-
 TEST(FrameCursor, WrapAndChanges) {
   FrameCursor c;
   EXPECT_EQ(c.frame(), nullptr);
   EXPECT_FALSE(c.frameChanged());
   EXPECT_FALSE(c.isSet(S));
   EXPECT_EQ(c.get(S), 0);
-  const auto& s = animationScript("s3A2-B2-");
+  const AnimationScript s = parseAnimation("s3A2-B2-");
   c.load(&s);
   EXPECT_TRUE(c.frameChanged());  // fresh: the first frame counts as entered
   EXPECT_TRUE(c.isSet(S));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "formats/game_files.h"
 #include "formats/memory_caps.h"
 #include "formats/text.h"
 
@@ -121,34 +120,6 @@ void completeModArena(BkRaw& mod, const BkRaw& arena0, std::string_view modName)
     if (mod.soundTable[size_t(i)] == 0) mod.soundTable[size_t(i)] = arena0.soundTable[size_t(i)];
 }
 
-namespace {
-std::map<std::string, std::shared_ptr<const BkRaw>, std::less<>>& bkCache() {
-  static std::map<std::string, std::shared_ptr<const BkRaw>, std::less<>> c;
-  return c;
-}
-}  // namespace
-
-const BkRaw& bkRaw(std::string_view name) {
-  std::string key = upperAscii(name);
-  auto& cache = bkCache();
-  if (auto it = cache.find(key); it != cache.end()) return *it->second;
-  std::shared_ptr<BkRaw> parsed;
-  if (auto bytes = overrideFiles().get(key)) {
-    parsed = std::make_shared<BkRaw>(readBk(*bytes, true));
-    // The reference is always the game's own ARENA0.BK (a mod may override ARENA0.BK itself).
-    BkRaw arena0 = readBk(gameData().get("ARENA0.BK"));
-    completeModArena(*parsed, arena0, key);
-  } else {
-    parsed = std::make_shared<BkRaw>(readBk(gameData().get(name)));
-  }
-  return *cache.emplace(key, std::move(parsed)).first->second;
-}
-
-void dropBkRaw(std::string_view name) {
-  auto& cache = bkCache();
-  if (auto it = cache.find(upperAscii(name)); it != cache.end()) cache.erase(it);
-}
-
 const Palette& BkFile::palette(size_t i) const {
   if (i >= palettes.size()) throw FormatError(file + " has no palette " + std::to_string(i));
   return palettes[i];
@@ -159,8 +130,7 @@ const RemapTables& BkFile::remapSet(size_t i) const {
   return remaps[i];
 }
 
-BkFile loadBkFile(std::string_view name) {
-  const BkRaw& raw = bkRaw(name);
+BkFile makeBkFile(const BkRaw& raw, std::string_view name, std::optional<ByteView> wid, const LogSink& log) {
   BkFile bk;
   bk.file = upperAscii(name);
   bk.fileId = raw.fileId;
@@ -169,7 +139,7 @@ BkFile loadBkFile(std::string_view name) {
     const auto& rec = raw.anims[size_t(id)];
     if (!rec) continue;
     SceneInfo info{rec->chainHit,    rec->chainNoHit,   rec->repeat, rec->probability,
-                   rec->hazardDamage, rec->footerString, loadAnimationSprites(rec->animation, id, shared, bk.file)};
+                   rec->hazardDamage, rec->footerString, loadAnimationSprites(rec->animation, id, shared, bk.file, log)};
     bk.infos.emplace(id, std::move(info));
   }
   auto bg = std::make_shared<Surface>();
@@ -178,10 +148,8 @@ BkFile loadBkFile(std::string_view name) {
   bg->pixels = raw.background;
   bg->transparentIndex = -1;
   bg->source = {"background", bk.file + "/bg"};
-  std::string base = bk.file;
-  if (endsWithNoCase(base, ".BK")) base.resize(base.size() - 3);
-  if (auto wid = overrideFiles().get(base + ".WID")) {
-    auto wide = decodeWid(*wid);
+  if (wid) {
+    auto wide = decodeWid(*wid, log);
     if (wide && wide->width == bg->width + 256 && wide->height == bg->height) {
       wide->source = {"background", bg->source.key + "#ext"};
       bg->wide = std::move(wide);
@@ -199,10 +167,16 @@ const SceneInfo* sceneInfo(const BkFile& bk, int id) {
   return it == bk.infos.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<Surface> decodeWid(ByteView data) {
+std::string widFileName(std::string_view bkName) {
+  std::string base = upperAscii(bkName);
+  if (endsWithNoCase(base, ".BK")) base.resize(base.size() - 3);
+  return base + ".WID";
+}
+
+std::shared_ptr<Surface> decodeWid(ByteView data, const LogSink& log) {
   if (data.size() < 4) return nullptr;
   int w = data[0] | (data[1] << 8), h = data[2] | (data[3] << 8);
-  auto px = decodeSpritePixels(data.subspan(4), w, h);
+  auto px = decodeSpritePixels(data.subspan(4), w, h, log);
   size_t total = size_t(w) * size_t(h);
   if (px.size() != total) {
     if (total > kMaxSpritePixels || total == 0) return nullptr;
@@ -214,41 +188,6 @@ std::shared_ptr<Surface> decodeWid(ByteView data) {
   s->pixels = std::move(px);
   s->transparentIndex = -1;
   return s;
-}
-
-namespace {
-struct MirrorCache {
-  const Surface* owner = nullptr;
-  uint32_t version = 0;
-  std::vector<uint8_t> pixels;  // to tell a reused address from the same background
-  SurfacePtr result;
-};
-}  // namespace
-
-SurfacePtr mirroredBackground(const Surface& bg) {
-  // A few backgrounds live at a time; remember the last ones by address, version and content size.
-  static std::vector<MirrorCache> cache;
-  for (auto& c : cache)
-    if (c.owner == &bg && c.version == bg.version && c.pixels == bg.pixels) return c.result;
-  auto out = std::make_shared<Surface>(bg.width + 256, bg.height, 0, -1);
-  if (bg.width > 0)
-    for (int c = 0; c < out->width; ++c) {
-      int s = c - 128;
-      if (s < 0) s = -s - 1;
-      if (s >= bg.width) s = 2 * bg.width - s - 1;
-      s = std::clamp(s, 0, bg.width - 1);
-      for (int y = 0; y < bg.height; ++y) out->pixels[size_t(y) * size_t(out->width) + size_t(c)] = bg.at(s, y);
-    }
-  out->source = {bg.source.kind.empty() ? "background" : bg.source.kind,
-                 (bg.source.key.empty() ? std::string("bg") : bg.source.key) + "#ext"};
-  if (cache.size() >= 4) cache.erase(cache.begin());
-  cache.push_back({&bg, bg.version, bg.pixels, out});
-  return out;
-}
-
-SurfacePtr wideBackground(const Surface& bg) {
-  if (bg.wide) return bg.wide;
-  return mirroredBackground(bg);
 }
 
 }  // namespace icx::formats

@@ -1,6 +1,6 @@
 #pragma once
-// BK scene files: the reader and writer (`BkRaw`), the cached raw parses, the run-time `BkFile` of a
-// scene, mod arenas completed from ARENA0.BK, and the wide background (.WID or mirrored borders).
+// BK scene files: the reader and writer (`BkRaw`), the run-time `BkFile` of a scene built from a raw
+// record, mod arenas completed from ARENA0.BK, and the .WID wide background picture.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -58,10 +58,6 @@ inline constexpr int kArenaStandardSlots[] = {6, 7, 8, 9, 10, 11, 24, 25, 26, 27
 // "{name} has no palette" when either file has none.
 void completeModArena(BkRaw& mod, const BkRaw& arena0, std::string_view modName);
 
-// The cached parse: overrideFiles first (read leniently, then completed), else gameData.
-const BkRaw& bkRaw(std::string_view name);
-void dropBkRaw(std::string_view name);
-
 struct SceneInfo {
   uint8_t chainHit = 0;
   uint8_t chainNoHit = 0;
@@ -86,16 +82,17 @@ struct BkFile {
   const RemapTables& remapSet(size_t i = 0) const;
 };
 
-// A fresh BkFile (copies of palettes, remaps, sound table and background) from bkRaw(name).
-BkFile loadBkFile(std::string_view name);
+// A fresh BkFile of the file `name` (copies of palettes, remaps, sound table and background) from its
+// raw record. `wid`, the file's .WID picture if there is one, becomes the background's wide version
+// when it is exactly 256 pixels wider and as high; otherwise it is ignored.
+BkFile makeBkFile(const BkRaw& raw, std::string_view name, std::optional<ByteView> wid = std::nullopt,
+                  const LogSink& log = {});
 const SceneInfo* sceneInfo(const BkFile& bk, int id);
 
+// The name of a BK file's wide picture: "ARENA3.BK" -> "ARENA3.WID".
+std::string widFileName(std::string_view bkName);
 // A .WID picture: u16 width, u16 height, the run-length pixels. Null when the data is too short for
 // the header or the size is too big to decode (kMaxSpritePixels).
-std::shared_ptr<Surface> decodeWid(ByteView data);
-// The background 256 pixels wider: its registered .WID picture, else the mirrored extension (cached
-// on the background until its version changes).
-SurfacePtr wideBackground(const Surface& background);
-SurfacePtr mirroredBackground(const Surface& background);
+std::shared_ptr<Surface> decodeWid(ByteView data, const LogSink& log = {});
 
 }  // namespace icx::formats

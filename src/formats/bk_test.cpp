@@ -4,7 +4,6 @@
 
 #include "formats/testing/fixtures.h"
 
-#include "formats/game_files.h"
 #include "formats/testing/game_fixtures.h"
 
 namespace icx::formats {
@@ -161,21 +160,9 @@ TEST(Bk, CoordinateSign) {
   EXPECT_EQ(readRaw(bytes, false).coords[0], (CollisionCoord{-1, -1, 0, 2}));
 }
 
-class BkFiles : public ::testing::Test {
- protected:
-  void SetUp() override { clear(); }
-  void TearDown() override { clear(); }
-  void clear() {
-    for (auto n : {"ARENA0.BK", "ARENA1.BK", "MAIN.BK", "EMPTY.BK"}) dropBkRaw(n);
-    gameData().clear();
-    for (auto n : overrideFiles().list()) overrideFiles().remove(n);
-  }
-};
-
-TEST_F(BkFiles, LoadBkFileIsAFreshCopyWithKeys) {
-  gameData().registerFile("MAIN.BK", writeBk(sampleBk(2, {0, 4}, 2)));
-  EXPECT_EQ(&bkRaw("main.bk"), &bkRaw("MAIN.BK"));
-  BkFile a = loadBkFile("main.bk");
+TEST(BkFile, AFreshCopyWithKeys) {
+  const BkRaw raw = readBk(writeBk(sampleBk(2, {0, 4}, 2)));
+  BkFile a = makeBkFile(raw, "main.bk");
   EXPECT_EQ(a.file, "MAIN.BK");
   EXPECT_EQ(a.background->source.key, "MAIN.BK/bg");
   EXPECT_EQ(a.background->source.kind, "background");
@@ -186,18 +173,16 @@ TEST_F(BkFiles, LoadBkFileIsAFreshCopyWithKeys) {
   a.palettes[0].set(3, 1, 2, 3);
   a.soundTranslationTable[0] = 99;
   a.background->pixels[0] = 1;
-  BkFile b = loadBkFile("MAIN.BK");
+  BkFile b = makeBkFile(raw, "MAIN.BK");
   EXPECT_NE(b.palettes[0], a.palettes[0]);
   EXPECT_NE(b.soundTranslationTable[0], 99);
   EXPECT_NE(b.background->pixels[0], 1);
-  EXPECT_EQ(bkRaw("MAIN.BK").palettes.size(), 2u);
-  EXPECT_EQ(errorOf([&] { loadBkFile("NOPE.BK"); }), "Game file not loaded: NOPE.BK");
+  EXPECT_EQ(raw.palettes.size(), 2u);
 }
 
-TEST_F(BkFiles, NoPaletteIsAnErrorNotAnOverread) {
+TEST(BkFile, NoPaletteIsAnErrorNotAnOverread) {
   BkRaw empty = sampleBk(2, {1}, 0);
-  gameData().registerFile("EMPTY.BK", writeBk(empty));
-  BkFile f = loadBkFile("EMPTY.BK");
+  BkFile f = makeBkFile(readBk(writeBk(empty)), "EMPTY.BK");
   EXPECT_EQ(errorOf([&] { f.palette(0); }), "EMPTY.BK has no palette 0");
   EXPECT_EQ(errorOf([&] { f.remapSet(0); }), "EMPTY.BK has no palette 0");
   BkRaw mod = sampleBk(16, {1}, 1);
@@ -205,17 +190,18 @@ TEST_F(BkFiles, NoPaletteIsAnErrorNotAnOverread) {
   EXPECT_EQ(errorOf([&] { completeModArena(empty, mod, "ARENA1.BK"); }), "ARENA1.BK has no palette");
 }
 
-TEST_F(BkFiles, ModArenaIsCompletedFromArena0) {
+TEST(BkFile, ModArenaIsCompletedFromArena0) {
   BkRaw arena0 = sampleBk(8, {6, 7, 8, 9, 10, 11, 24, 25, 26, 27}, 1, 5);
   arena0.anims[10]->animation.sprites[0].index = 3;  // shared in ARENA0, must not share in the mod
-  gameData().registerFile("ARENA0.BK", writeBk(arena0));
+  arena0 = readBk(writeBk(arena0));
   BkRaw mod = sampleBk(65537, {6, 7, 8, 9, 11, 24, 25, 26, 27, 30}, 2, 9);
   mod.soundTable.fill(0);
   mod.soundTable[4] = 77;
   mod.anims[30]->animation.sprites[0].index = 3;
-  overrideFiles().set("ARENA1.BK", writeBk(mod));
+  mod = readBk(writeBk(mod), true);
 
-  const BkRaw& done = bkRaw("ARENA1.BK");
+  BkRaw done = mod;
+  completeModArena(done, arena0, "ARENA1.BK");
   ASSERT_TRUE(done.anims[10]);
   EXPECT_EQ(done.anims[10]->animation.animString, arena0.anims[10]->animation.animString);
   EXPECT_EQ(done.anims[10]->animation.sprites[0].index, 0);
@@ -232,51 +218,28 @@ TEST_F(BkFiles, ModArenaIsCompletedFromArena0) {
   EXPECT_EQ(done.remaps[1].tables[4][50], arena0.remaps[0].tables[4][50]);
   EXPECT_EQ(done.remaps[1].tables[4][200], mod.remaps[1].tables[4][200]);
 
-  BkFile f = loadBkFile("ARENA1.BK");
+  BkFile f = makeBkFile(done, "ARENA1.BK");
   EXPECT_EQ(f.fileId, 65537u);
   // The mod's own index-3 sprite and ARENA0's cloned FIGHT! sprite do not share a surface.
   EXPECT_NE(sceneInfo(f, 10)->ani.sprites[0].surface, sceneInfo(f, 30)->ani.sprites[0].surface);
-
-  dropBkRaw("ARENA1.BK");
-  gameData().clear();
-  EXPECT_EQ(errorOf([&] { bkRaw("ARENA1.BK"); }), "Game file not loaded: ARENA0.BK");
 }
 
-TEST_F(BkFiles, WideBackgrounds) {
-  gameData().registerFile("ARENA0.BK", writeBk(sampleBk(8, {}, 1)));
-  BkFile f = loadBkFile("ARENA0.BK");
-  auto wide = wideBackground(*f.background);
-  ASSERT_EQ(wide->width, 576);
-  EXPECT_EQ(wide->source.key, "ARENA0.BK/bg#ext");
-  EXPECT_EQ(wide->transparentIndex, -1);
-  for (int y : {0, 57, 199}) {
-    EXPECT_EQ(wide->at(0, y), f.background->at(127, y));
-    EXPECT_EQ(wide->at(127, y), f.background->at(0, y));
-    EXPECT_EQ(wide->at(128, y), f.background->at(0, y));
-    EXPECT_EQ(wide->at(447, y), f.background->at(319, y));
-    EXPECT_EQ(wide->at(448, y), f.background->at(319, y));
-    EXPECT_EQ(wide->at(575, y), f.background->at(192, y));
-  }
-  EXPECT_EQ(wideBackground(*f.background), wide);  // cached
-  f.background->pixels[0] ^= 1;
-  f.background->version++;
-  EXPECT_NE(wideBackground(*f.background), wide);  // rebuilt
-  Surface bare(2, 1, 5, -1);
-  EXPECT_EQ(mirroredBackground(bare)->source.key, "bg#ext");
-
-  // A registered .WID of the right size replaces it; a wrong size is ignored.
+TEST(BkFile, WidePictures) {
+  const BkRaw raw = sampleBk(8, {}, 1);
+  EXPECT_FALSE(makeBkFile(raw, "ARENA0.BK").background->wide);
+  // A .WID of the right size becomes the wide background; a wrong size is ignored.
   std::vector<uint8_t> px(576 * 200, 0);
   px[5] = 42;
   V wid = {0x40, 0x02, 200, 0};
   V enc = encodeSpritePixels(px, 576, 200);
   wid.insert(wid.end(), enc.begin(), enc.end());
-  overrideFiles().set("ARENA0.WID", wid);
-  BkFile g = loadBkFile("ARENA0.BK");
-  auto w2 = wideBackground(*g.background);
+  BkFile g = makeBkFile(raw, "ARENA0.BK", wid);
+  ASSERT_TRUE(g.background->wide);
+  auto w2 = g.background->wide;
   EXPECT_EQ(w2->source.key, "ARENA0.BK/bg#ext");
   EXPECT_EQ(w2->at(5, 0), 42);
-  overrideFiles().set("ARENA0.WID", V{0x40, 0x01, 200, 0, 3, 0});
-  EXPECT_FALSE(loadBkFile("ARENA0.BK").background->wide);
+  EXPECT_FALSE(makeBkFile(raw, "ARENA0.BK", V{0x40, 0x01, 200, 0, 3, 0}).background->wide);
+  EXPECT_EQ(widFileName("arena3.bk"), "ARENA3.WID");
   EXPECT_EQ(decodeWid(V{1, 0}), nullptr);
   EXPECT_EQ(decodeWid(V{0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0}), nullptr);
 }

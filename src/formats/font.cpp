@@ -1,19 +1,10 @@
 #include "formats/font.h"
 
-#include <memory>
 #include <stdexcept>
 
 #include "formats/byte_writer.h"
-#include "formats/game_files.h"
 
 namespace icx::formats {
-
-namespace {
-std::unique_ptr<Fonts>& fontCache() {
-  static std::unique_ptr<Fonts> f;
-  return f;
-}
-}  // namespace
 
 std::span<const uint8_t> Font::glyph(int code) const {
   size_t n = size_t(size) * size_t(size);
@@ -53,17 +44,8 @@ std::vector<uint8_t> writeFont(const Font& font) {
   return out;
 }
 
-const Fonts& fonts() {
-  auto& cache = fontCache();
-  if (!cache) {
-    auto f = std::make_unique<Fonts>();
-    f->small = readFont(gameData().get("CHARSMAL.DAT"), kSmallFontSize);
-    f->big = readFont(gameData().get("GRAPHCHR.DAT"), kBigFontSize);
-    cache = std::move(f);
-  }
-  return *cache;
+Fonts readFonts(ByteView small, ByteView big) {
+  return Fonts{readFont(small, kSmallFontSize), readFont(big, kBigFontSize)};
 }
-
-void dropFonts() { fontCache().reset(); }
 
 }  // namespace icx::formats

@@ -34,9 +34,7 @@ struct Fonts {
   Font small;  // CHARSMAL.DAT
   Font big;    // GRAPHCHR.DAT
 };
-// Both fonts from gameData, read on first use and kept (the store's or reader's error when absent
-// or short; nothing is kept then).
-const Fonts& fonts();
-void dropFonts();
+// Both fonts from the bytes of CHARSMAL.DAT and GRAPHCHR.DAT.
+Fonts readFonts(ByteView small, ByteView big);
 
 }  // namespace icx::formats

@@ -59,19 +59,11 @@ TEST(Font, WriterRoundTripsAndShortFilesFail) {
   EXPECT_THROW(writeFont(bad), FormatError);
 }
 
-TEST(Font, FontsAreReadOnceFromTheGameFiles) {
-  gameData().clear();
-  dropFonts();
-  EXPECT_THROW(fonts(), FormatError);
-  gameData().registerFile("CHARSMAL.DAT", fontBytes(6, 1));
-  gameData().registerFile("GRAPHCHR.DAT", fontBytes(8, 2));
-  const Fonts& f = fonts();
+TEST(Font, BothFontsFromTheirFiles) {
+  Fonts f = readFonts(fontBytes(6, 1), fontBytes(8, 2));
   EXPECT_EQ(f.small, readFont(fontBytes(6, 1), 6));
-  EXPECT_EQ(f.big.size, 8);
-  gameData().clear();
-  EXPECT_EQ(&fonts(), &f);  // kept
-  dropFonts();
-  EXPECT_THROW(fonts(), FormatError);
+  EXPECT_EQ(f.big, readFont(fontBytes(8, 2), 8));
+  EXPECT_THROW(readFonts(fontBytes(6, 1), fontBytes(6, 2)), RangeError);  // GRAPHCHR.DAT too short
 }
 
 }  // namespace

@@ -47,44 +47,17 @@ std::vector<std::string> GameFiles::list(std::string_view suffix) const {
 }
 
 SharedBytes GameFiles::getShared(std::string_view name) const {
-  auto it = files_.find(upperAscii(name));
-  if (it == files_.end()) throw FormatError("Game file not loaded: " + std::string(name));
-  return it->second;
+  if (auto bytes = find(name)) return bytes;
+  throw FormatError("Game file not loaded: " + std::string(name));
 }
 
 std::span<const uint8_t> GameFiles::get(std::string_view name) const { return *getShared(name); }
 
-void OverrideFiles::set(std::string_view name, Bytes bytes) {
-  files_.insert_or_assign(upperAscii(name), std::make_shared<const Bytes>(std::move(bytes)));
-}
-
-std::optional<std::span<const uint8_t>> OverrideFiles::get(std::string_view name) const {
+SharedBytes GameFiles::find(std::string_view name) const {
   auto it = files_.find(upperAscii(name));
-  if (it == files_.end()) return std::nullopt;
-  return std::span<const uint8_t>(*it->second);
+  return it == files_.end() ? nullptr : it->second;
 }
 
-bool OverrideFiles::has(std::string_view name) const { return files_.find(upperAscii(name)) != files_.end(); }
-
-void OverrideFiles::remove(std::string_view name) {
-  auto it = files_.find(upperAscii(name));
-  if (it != files_.end()) files_.erase(it);
-}
-
-std::vector<std::string> OverrideFiles::list() const {
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : files_) names.push_back(name);
-  return names;
-}
-
-GameFiles& gameData() {
-  static GameFiles table;
-  return table;
-}
-
-OverrideFiles& overrideFiles() {
-  static OverrideFiles table;
-  return table;
-}
+bool GameFiles::remove(std::string_view name) { return files_.erase(upperAscii(name)) > 0; }
 
 }  // namespace icx::formats

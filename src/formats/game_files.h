@@ -1,12 +1,11 @@
 #pragma once
-// The table of game files by upper-case name (`gameData`) and the mods' override table
-// (`overrideFiles`). Plain in-memory tables: the platform layer (src/platform) adds the
-// fetches of `load`/`loadManifest`, the persistent store (`restoreStored`, `saveImported`) and the
-// loads in flight on top, feeding bytes in through registerFile/registerAll.
+// A table of game files by upper-case name, and the rules about game file names. A plain in-memory
+// table: the asset store (src/assets) keeps one per source (built-in set, imported set, mods) and
+// puts the parse caches over them; its game-data store fills them from the built-in files, the
+// database and the import.
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +54,10 @@ class GameFiles {
   std::span<const uint8_t> get(std::string_view name) const;
   // The same bytes, shared, for callers that keep them beyond a replacement.
   SharedBytes getShared(std::string_view name) const;
+  // The bytes, or null when the table has no such file.
+  SharedBytes find(std::string_view name) const;
+  // Forgets the file; true when there was one.
+  bool remove(std::string_view name);
 
   size_t size() const { return files_.size(); }
   void clear() { files_.clear(); }
@@ -62,22 +65,5 @@ class GameFiles {
  private:
   std::map<std::string, SharedBytes, std::less<>> files_;
 };
-
-class OverrideFiles {
- public:
-  void set(std::string_view name, Bytes bytes);
-  // The bytes or nothing.
-  std::optional<std::span<const uint8_t>> get(std::string_view name) const;
-  bool has(std::string_view name) const;
-  void remove(std::string_view name);
-  std::vector<std::string> list() const;
-
- private:
-  std::map<std::string, SharedBytes, std::less<>> files_;
-};
-
-// The game's two tables (the game runs on one thread).
-GameFiles& gameData();
-OverrideFiles& overrideFiles();
 
 }  // namespace icx::formats

@@ -73,25 +73,20 @@ TEST(GameFiles, GameFilePattern) {
   EXPECT_EQ(baseName("dir/"), "");
 }
 
-TEST(OverrideFiles, SetGetHasRemove) {
-  OverrideFiles o;
-  EXPECT_FALSE(o.get("FIGHTR11.AF").has_value());
-  o.set("fightr11.af", bytes("mod robot"));
+TEST(GameFiles, FindAndRemove) {
+  GameFiles o;
+  EXPECT_EQ(o.find("FIGHTR11.AF"), nullptr);
+  o.registerFile("fightr11.af", bytes("mod robot"));
   EXPECT_TRUE(o.has("FIGHTR11.AF"));
-  auto v = o.get("Fightr11.AF");
-  ASSERT_TRUE(v.has_value());
+  auto v = o.find("Fightr11.AF");
+  ASSERT_NE(v, nullptr);
   EXPECT_EQ(std::string(v->begin(), v->end()), "mod robot");
-  o.set("ARENA5.WID", bytes("w"));
+  o.registerFile("ARENA5.WID", bytes("w"));
   EXPECT_EQ(o.list(), (std::vector<std::string>{"ARENA5.WID", "FIGHTR11.AF"}));
-  o.remove("fightr11.af");
+  EXPECT_TRUE(o.remove("fightr11.af"));
   EXPECT_FALSE(o.has("FIGHTR11.AF"));
-  o.remove("NOTHERE");
+  EXPECT_FALSE(o.remove("NOTHERE"));
   EXPECT_EQ(o.list().size(), 1u);
-}
-
-TEST(GameFiles, TheGameHasOneTableOfEach) {
-  EXPECT_EQ(&gameData(), &gameData());
-  EXPECT_EQ(&overrideFiles(), &overrideFiles());
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ std::string spriteKey(std::string_view fileName, int animationId, int position) 
   return std::string(fileName) + "/" + std::to_string(animationId) + "/" + std::to_string(position);
 }
 
-SurfacePtr makeSpriteSurface(const Sprite& s, std::string key) {
+SurfacePtr makeSpriteSurface(const Sprite& s, std::string key, const LogSink& log) {
   if (s.width == 0 || s.height == 0) return nullptr;
   std::shared_ptr<Surface> surf;
   std::vector<uint8_t> px;
-  if (!s.isEmpty()) px = decodeSpritePixels(s.bytes(), s.width, s.height);
+  if (!s.isEmpty()) px = decodeSpritePixels(s.bytes(), s.width, s.height, log);
   if (px.size() == size_t(s.width) * size_t(s.height)) {
     surf = std::make_shared<Surface>();
     surf->width = s.width;
@@ -41,7 +41,8 @@ SurfacePtr makeSpriteSurface(const Sprite& s, std::string key) {
   return surf;
 }
 
-LoadedAnimation loadAnimationSprites(const Animation& a, int id, SpriteSurfaceMap& shared, std::string_view fileName) {
+LoadedAnimation loadAnimationSprites(const Animation& a, int id, SpriteSurfaceMap& shared, std::string_view fileName,
+                                     const LogSink& log) {
   LoadedAnimation out;
   out.id = id;
   out.startX = a.startX;
@@ -58,7 +59,7 @@ LoadedAnimation loadAnimationSprites(const Animation& a, int id, SpriteSurfaceMa
       auto it = shared.find(s.index);
       if (it != shared.end()) ls.surface = it->second;
     } else {
-      ls.surface = makeSpriteSurface(s, spriteKey(fileName, id, int(i)));
+      ls.surface = makeSpriteSurface(s, spriteKey(fileName, id, int(i)), log);
       // Index 0 means "not shared": its surface is never recorded (the raw data is, see resolveSharedSprites).
       if (s.index != 0) shared[s.index] = ls.surface;
     }

@@ -57,9 +57,11 @@ using SpriteSurfaceMap = std::map<uint8_t, SurfacePtr>;
 std::string spriteKey(std::string_view fileName, int animationId, int position);
 
 // A sprite's picture: width × height with the decoded pixels, 1 × 1 transparent when the sprite is
-// empty (or too big to decode), null when width or height is 0. Transparent index 0, kind "sprite".
-SurfacePtr makeSpriteSurface(const Sprite& s, std::string key);
+// empty (or too big to decode, noted to `log`), null when width or height is 0. Transparent index 0,
+// kind "sprite".
+SurfacePtr makeSpriteSurface(const Sprite& s, std::string key, const LogSink& log = {});
 
-LoadedAnimation loadAnimationSprites(const Animation& a, int id, SpriteSurfaceMap& shared, std::string_view fileName);
+LoadedAnimation loadAnimationSprites(const Animation& a, int id, SpriteSurfaceMap& shared, std::string_view fileName,
+                                     const LogSink& log = {});
 
 }  // namespace icx::formats

@@ -1,15 +1,13 @@
 #pragma once
-// The format layer's log line for data it repairs rather than rejects (an oversized sprite, say).
-// The format library does not depend on the platform layer: the app points the sink at its logger;
-// without a sink lines go to standard error. Lines carry their area prefix ("[engine] ...").
+// Where a reader sends a note about data it repairs rather than rejects (an oversized sprite, say).
+// The format library does not depend on the platform layer and keeps no sink of its own: the caller
+// passes one (the asset store routes it to the app's logger); an empty sink drops the note. Notes
+// carry their area prefix ("[engine] ...").
 #include <functional>
 #include <string_view>
 
 namespace icx::formats {
 
 using LogSink = std::function<void(std::string_view)>;
-// Replaces the sink (an empty function restores standard error); returns the previous one.
-LogSink setLogSink(LogSink sink);
-void logLine(std::string_view text);
 
 }  // namespace icx::formats

@@ -1,9 +1,6 @@
 #include "formats/palette.h"
 
 #include <algorithm>
-#include <memory>
-
-#include "formats/game_files.h"
 
 namespace icx::formats {
 
@@ -84,46 +81,6 @@ std::vector<Palette> readAltPalettes(ByteView data) {
   std::vector<Palette> pals(kAltPaletteCount);
   for (auto& p : pals) p.load(r);
   return pals;
-}
-
-namespace {
-std::unique_ptr<std::vector<Palette>>& altCache() {
-  static std::unique_ptr<std::vector<Palette>> c;
-  return c;
-}
-
-constexpr uint8_t kMenu[6][3] = {{0, 0, 42}, {0, 0, 60}, {0, 0, 22}, {0, 63, 0}, {0, 30, 0}, {20, 63, 20}};
-constexpr uint8_t kPulse[9][3] = {{0, 30, 0},   {2, 34, 2},   {5, 38, 5},   {7, 42, 7},  {10, 46, 10},
-                                  {12, 50, 12}, {15, 54, 15}, {17, 60, 17}, {20, 63, 20}};
-}  // namespace
-
-const std::vector<Palette>& altPalettes() {
-  auto& c = altCache();
-  if (!c) c = std::make_unique<std::vector<Palette>>(readAltPalettes(gameData().get("ALTPALS.DAT")));
-  return *c;
-}
-
-void dropAltPalettes() { altCache().reset(); }
-
-void setMenuColors(Palette& p) {
-  for (int k = 0; k < 6; ++k) p.set(250 + k, expand6(kMenu[k][0]), expand6(kMenu[k][1]), expand6(kMenu[k][2]));
-}
-
-Palette menuColors(const Palette& palette) {
-  Palette p = palette;
-  setMenuColors(p);
-  return p;
-}
-
-int pulseShade(int64_t t) {
-  int c = int(((t % 16) + 16) % 16);  // a mathematical modulo, so negative counters stay in range
-  if (c > 8) c = 16 - c;
-  return c;
-}
-
-void pulseHighlight(Palette& p, int64_t t) {
-  int c = pulseShade(t);
-  p.set(255, expand6(kPulse[c][0]), expand6(kPulse[c][1]), expand6(kPulse[c][2]));
 }
 
 }  // namespace icx::formats

@@ -1,6 +1,5 @@
 #pragma once
-// VGA palettes (6-bit components in files, 8-bit in memory), their 19 remap tables, ALTPALS.DAT and
-// the fixed menu colours.
+// VGA palettes (6-bit components in files, 8-bit in memory), their 19 remap tables and ALTPALS.DAT.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -54,16 +53,5 @@ struct RemapTables {
 // ALTPALS.DAT: 11 palettes, no header (8,448 bytes).
 inline constexpr int kAltPaletteCount = 11;
 std::vector<Palette> readAltPalettes(ByteView data);
-// The 11 palettes of gameData's ALTPALS.DAT, read once (the store's error when the file is absent).
-const std::vector<Palette>& altPalettes();
-void dropAltPalettes();
-
-// Menu colours of entries 250–255.
-Palette menuColors(const Palette& palette);
-void setMenuColors(Palette& basePalette);
-// Entry 255's highlight shade for counter t (0 … 8, rising then falling over 16 steps).
-int pulseShade(int64_t t);
-// The palette's entry 255 set to that shade.
-void pulseHighlight(Palette& palette, int64_t t);
 
 }  // namespace icx::formats

@@ -80,38 +80,13 @@ TEST(Palette, RemapTablesStartAsIdentity) {
   EXPECT_EQ(u, t);
 }
 
-TEST(Palette, AltPalettesAreReadOnceFromGameData) {
+TEST(Palette, AltPalettes) {
   std::vector<uint8_t> file(8448);
   for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(i % 64);
   auto pals = readAltPalettes(file);
   ASSERT_EQ(pals.size(), 11u);
   EXPECT_EQ(pals[10].b(255), expand6(uint8_t((8447) % 64)));
-  dropAltPalettes();
-  gameData().clear();
-  EXPECT_THROW(altPalettes(), FormatError);
-  gameData().registerFile("altpals.dat", file);
-  const auto& a = altPalettes();
-  EXPECT_EQ(&a, &altPalettes());
-  EXPECT_EQ(a[0], pals[0]);
   EXPECT_THROW(readAltPalettes(std::span(file).first(8447)), RangeError);
-  dropAltPalettes();
-  gameData().clear();
-}
-
-TEST(Palette, MenuColoursAndPulse) {
-  Palette p;
-  Palette m = menuColors(p);
-  EXPECT_EQ(p.b(250), 0);
-  EXPECT_EQ(m.b(250), expand6(42));
-  EXPECT_EQ(m.r(255), expand6(20));
-  setMenuColors(p);
-  EXPECT_EQ(p, m);
-  struct Case {
-    int t, shade;
-  } cases[] = {{0, 0}, {8, 8}, {9, 7}, {15, 1}, {16, 0}, {-1, 1}};
-  for (auto c : cases) EXPECT_EQ(pulseShade(c.t), c.shade) << c.t;
-  pulseHighlight(p, 9);
-  EXPECT_EQ(p.g(255), expand6(60));
 }
 
 TEST(BlendMode, FirstMatchWins) {

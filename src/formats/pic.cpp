@@ -1,20 +1,10 @@
 #include "formats/pic.h"
 
-#include <map>
 #include <string>
 
 #include "formats/byte_writer.h"
-#include "formats/game_files.h"
-#include "formats/text.h"
 
 namespace icx::formats {
-
-namespace {
-std::map<std::string, PicPhotos, std::less<>>& picCache() {
-  static std::map<std::string, PicPhotos, std::less<>> cache;
-  return cache;
-}
-}  // namespace
 
 std::vector<PicPhoto> parsePic(ByteView data) {
   ByteReader r(data);
@@ -60,16 +50,5 @@ std::vector<uint8_t> writePic(const std::vector<PicPhoto>& photos) {
   w.bytes(body.toBytes());
   return w.toBytes();
 }
-
-PicPhotos readPic(std::string_view fileName) {
-  auto& cache = picCache();
-  std::string key = upperAscii(fileName);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  auto photos = std::make_shared<const std::vector<PicPhoto>>(parsePic(gameData().get(fileName)));
-  cache.emplace(key, photos);
-  return photos;
-}
-
-void dropPics() { picCache().clear(); }
 
 }  // namespace icx::formats

@@ -33,9 +33,7 @@ std::vector<PicPhoto> parsePic(ByteView data);
 // Count, offsets from 200, then the photos in order. More than 255 photos: "PIC: bad photo count".
 std::vector<uint8_t> writePic(const std::vector<PicPhoto>& photos);
 
+// A parsed file as the asset store shares it.
 using PicPhotos = std::shared_ptr<const std::vector<PicPhoto>>;
-// gameData's file, read once per name (a failed read is not kept).
-PicPhotos readPic(std::string_view fileName);
-void dropPics();
 
 }  // namespace icx::formats

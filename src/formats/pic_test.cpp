@@ -87,24 +87,11 @@ TEST(Pic, BadCountsAndOffsetsFailWithTheirTexts) {
   EXPECT_EQ(errorOf([] { writePic(std::vector<PicPhoto>(256)); }), "PIC: bad photo count");
 }
 
-TEST(Pic, WriterRoundTripsAndReadsAreCachedByName) {
+TEST(Pic, WriterRoundTrips) {
   std::vector<PicPhoto> photos = {testing::samplePhoto(72, 54, 1), testing::samplePhoto(40, 30, 2), PicPhoto{}};
   photos[2].sprite.width = 0;  // an empty picture stores 65535 and reads back as 0
   Bytes file = writePic(photos);
   EXPECT_EQ(parsePic(file), photos);
-
-  gameData().clear();
-  dropPics();
-  gameData().registerFile("PLAYERS.PIC", file);
-  PicPhotos a = readPic("players.pic");
-  EXPECT_EQ(a->size(), 3u);
-  gameData().registerFile("PLAYERS.PIC", writePic({}));
-  EXPECT_EQ(readPic("PLAYERS.PIC"), a);  // read once
-  dropPics();
-  EXPECT_TRUE(readPic("PLAYERS.PIC")->empty());
-  EXPECT_THROW(readPic("WAR.PIC"), FormatError);
-  gameData().clear();
-  dropPics();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "formats/log.h"
 #include "formats/memory_caps.h"
 
 namespace icx::formats {
@@ -46,12 +45,13 @@ void writeSprite(ByteWriter& w, const Sprite& s) {
   if (s.missing == 0 && length) w.bytes(s.bytes());
 }
 
-std::vector<uint8_t> decodeSpritePixels(std::span<const uint8_t> data, int width, int height) {
+std::vector<uint8_t> decodeSpritePixels(std::span<const uint8_t> data, int width, int height, const LogSink& log) {
   if (data.empty() || width <= 0 || height <= 0) return {0};
   size_t total = size_t(width) * size_t(height);
   if (total > kMaxSpritePixels) {
-    logLine("[engine] a " + std::to_string(width) + " x " + std::to_string(height) +
-            " sprite is too big to decode; it stays empty");
+    if (log)
+      log("[engine] a " + std::to_string(width) + " x " + std::to_string(height) +
+          " sprite is too big to decode; it stays empty");
     return {0};
   }
   std::vector<uint8_t> img(total, 0);

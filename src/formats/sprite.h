@@ -7,6 +7,7 @@
 
 #include "formats/byte_reader.h"
 #include "formats/byte_writer.h"
+#include "formats/log.h"
 
 namespace icx::formats {
 
@@ -39,9 +40,9 @@ Sprite readSprite(ByteReader& r);
 void writeSprite(ByteWriter& w, const Sprite& s);
 
 // width × height indices (0 where nothing is written). An empty input or a zero size gives a single
-// 0 byte, and so does a size above kMaxSpritePixels (logged), so a result whose size is not
+// 0 byte, and so does a size above kMaxSpritePixels (noted to `log`), so a result whose size is not
 // width × height means "empty". Never fails.
-std::vector<uint8_t> decodeSpritePixels(std::span<const uint8_t> data, int width, int height);
+std::vector<uint8_t> decodeSpritePixels(std::span<const uint8_t> data, int width, int height, const LogSink& log = {});
 // Row, column and run words for the non-zero pixels, then the end word. Throws FormatError
 // "a {width} x {height} sprite cannot be encoded (rows, columns and runs end at 16383)" when a
 // value does not fit the 14-bit field, and "sprite pixels do not match a {width} x {height} sprite"

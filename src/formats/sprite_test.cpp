@@ -37,9 +37,7 @@ Sprite withData(uint16_t w, uint16_t h, V data, uint8_t index = 0, uint8_t missi
 
 struct LogCapture {
   std::vector<std::string> lines;
-  LogSink previous;
-  LogCapture() { previous = setLogSink([this](std::string_view t) { lines.emplace_back(t); }); }
-  ~LogCapture() { setLogSink(previous); }
+  LogSink sink = [this](std::string_view t) { lines.emplace_back(t); };
 };
 
 TEST(SpriteDecode, Quirks) {
@@ -67,22 +65,24 @@ TEST(SpriteDecode, OversizedIsEmptyAndLogged) {
   // 12 bytes of data claiming 65535 x 65535: nothing of that size is allocated.
   V twelve = words({run(1), 5, 0, 0, 0, 0});
   ASSERT_EQ(twelve.size(), 12u);
-  auto px = decodeSpritePixels(twelve, 65535, 65535);
+  auto px = decodeSpritePixels(twelve, 65535, 65535, log.sink);
   EXPECT_EQ(px, V{0});
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0], "[engine] a 65535 x 65535 sprite is too big to decode; it stays empty");
   // The record of that size with length 0 is empty without a log line and becomes a 1 × 1 surface.
   Sprite s = withData(65535, 65535, {});
   EXPECT_TRUE(s.isEmpty());
-  auto surf = makeSpriteSurface(s, "K");
+  auto surf = makeSpriteSurface(s, "K", log.sink);
   ASSERT_TRUE(surf);
   EXPECT_EQ(surf->width, 1);
   EXPECT_EQ(surf->pixels, V{0});
   EXPECT_EQ(log.lines.size(), 1u);
   // With data it is logged and still 1 × 1.
-  surf = makeSpriteSurface(withData(65535, 65535, twelve), "K");
+  surf = makeSpriteSurface(withData(65535, 65535, twelve), "K", log.sink);
   EXPECT_EQ(surf->width, 1);
   EXPECT_EQ(log.lines.size(), 2u);
+  // Without a sink the note goes nowhere; the result is the same.
+  EXPECT_EQ(decodeSpritePixels(twelve, 65535, 65535), V{0});
 }
 
 TEST(SpriteEncode, RoundTripsRandomImages) {

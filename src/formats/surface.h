@@ -18,7 +18,8 @@ struct SurfaceSource {
 };
 
 // A surface's identity for the renderers' caches: unique per process, increasing from 1. A copy is a
-// new picture as far as a cache is concerned, so copying gives a fresh id.
+// new picture as far as a cache is concerned, so copying gives a fresh id. The counter is shared by
+// every game in the process, which costs nothing: an id only has to differ from the others.
 class SurfaceId {
  public:
   SurfaceId() : value_(next()) {}

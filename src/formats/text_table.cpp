@@ -1,12 +1,9 @@
 #include "formats/text_table.h"
 
 #include <algorithm>
-#include <map>
 
 #include "formats/byte_writer.h"
 #include "formats/codepage.h"
-#include "formats/game_files.h"
-#include "formats/log.h"
 #include "formats/scramble.h"
 #include "formats/utf8.h"
 
@@ -22,17 +19,11 @@ void dropTrailingNewline(std::string& s) {
   if (!s.empty() && s.back() == '\n') s.pop_back();
 }
 
-struct ActiveTable {
-  std::vector<std::string> texts;
-  std::map<int, std::string> robotNames;
-};
-
-ActiveTable& active() {
-  static ActiveTable t;
-  return t;
-}
-
+// Robots 11 … 14 have names even where the data leaves them empty.
 constexpr const char* kDefaultRobotNames[4] = {"Glacier", "Tempest", "Helix", "Spectre"};
+constexpr int kDefaultRobotNameText = kRobotNameText + 11;
+
+const std::string kNoText;
 
 }  // namespace
 
@@ -70,8 +61,6 @@ std::vector<std::string> parseTextTable(ByteView data) {
   return texts;
 }
 
-std::vector<std::string> readTextTable(std::string_view fileName) { return parseTextTable(gameData().get(fileName)); }
-
 std::vector<uint8_t> writeTextTable(const std::vector<std::string>& texts, const std::vector<std::string>& descriptions) {
   std::vector<std::string> stored;
   stored.reserve(texts.size());
@@ -96,32 +85,21 @@ std::vector<uint8_t> writeTextTable(const std::vector<std::string>& texts, const
   return w.toBytes();
 }
 
-void setTextTable(std::vector<std::string> texts) {
-  auto& a = active();
+void TextTable::install(std::vector<std::string> texts) {
   if (texts.size() <= size_t(kLastRobotNameText)) texts.resize(size_t(kLastRobotNameText) + 1);
   for (int k = 0; k < 4; ++k)
-    if (texts[size_t(42 + k)].empty()) texts[size_t(42 + k)] = kDefaultRobotNames[k];
-  for (const auto& [robot, name] : a.robotNames)
+    if (texts[size_t(kDefaultRobotNameText + k)].empty()) texts[size_t(kDefaultRobotNameText + k)] = kDefaultRobotNames[k];
+  for (const auto& [robot, name] : robotNames_)
     if (kRobotNameText + robot <= kLastRobotNameText) texts[size_t(kRobotNameText + robot)] = name;
-  a.texts = std::move(texts);
+  texts_ = std::move(texts);
 }
 
-// A language change must not fail on a damaged table: it counts as missing, and the log says why.
-static std::vector<std::string> tableOrNothing(std::string_view name) {
-  if (!gameData().has(name)) return {};
-  try {
-    return readTextTable(name);
-  } catch (const FormatError& e) {
-    logLine("[engine] " + std::string(name) + ": " + e.what());
-    return {};
-  }
-}
-
-void buildTextTable(std::string_view code, const std::vector<std::string>* translated) {
-  std::vector<std::string> english = tableOrNothing("ENGLISH.DAT");
+std::vector<std::string> composeTextTable(std::string_view code, const std::vector<std::string>& english,
+                                          const std::vector<std::string>* german,
+                                          const std::vector<std::string>* translated) {
   std::vector<std::string> tr;
-  if (code == "de" && gameData().has("GERMAN.DAT")) {
-    tr = tableOrNothing("GERMAN.DAT");
+  if (code == "de" && german) {
+    tr = *german;
     if (translated) {
       if (tr.size() < translated->size()) tr.resize(translated->size());
       for (size_t i = 0; i < translated->size(); ++i)
@@ -136,26 +114,21 @@ void buildTextTable(std::string_view code, const std::vector<std::string>* trans
     dropTrailingNewline(t);
     table[i] = !t.empty() ? std::move(t) : i < english.size() ? english[i] : std::string();
   }
-  setTextTable(std::move(table));
+  return table;
 }
 
-const std::string& text(int number) {
-  static const std::string empty;
-  const auto& t = active().texts;
-  return number >= 0 && size_t(number) < t.size() ? t[size_t(number)] : empty;
+const std::string& TextTable::text(int number) const {
+  return number >= 0 && size_t(number) < texts_.size() ? texts_[size_t(number)] : kNoText;
 }
 
-size_t textCount() { return active().texts.size(); }
-
-std::string robotName(int robot) {
-  const auto& names = active().robotNames;
-  if (auto it = names.find(robot); it != names.end()) return it->second;
+std::string TextTable::robotName(int robot) const {
+  if (auto it = robotNames_.find(robot); it != robotNames_.end()) return it->second;
   // Beyond robot 24, 31 + number is some other text, not a name.
   if (robot < 0 || kRobotNameText + robot > kLastRobotNameText) return {};
   return text(kRobotNameText + robot);
 }
 
-void setRobotName(int robot, std::string_view name) {
+void TextTable::setRobotName(int robot, std::string_view name) {
   if (robot < 0) return;
   std::string normalized;
   if (!name.empty()) {
@@ -163,15 +136,12 @@ void setRobotName(int robot, std::string_view name) {
     nextCodePoint(name, pos);
     normalized = std::string(name.substr(0, pos)) + lowerCase(name.substr(pos));
   }
-  auto& a = active();
-  a.robotNames[robot] = normalized;
+  robotNames_[robot] = normalized;
   if (kRobotNameText + robot <= kLastRobotNameText) {
     size_t at = size_t(kRobotNameText + robot);
-    if (a.texts.size() <= at) a.texts.resize(at + 1);
-    a.texts[at] = normalized;
+    if (texts_.size() <= at) texts_.resize(at + 1);
+    texts_[at] = normalized;
   }
 }
-
-void clearRobotNames() { active().robotNames.clear(); }
 
 }  // namespace icx::formats

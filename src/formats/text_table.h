@@ -1,8 +1,9 @@
 #pragma once
 // The text tables ENGLISH.DAT and GERMAN.DAT (scrambled code-page-437 texts behind a directory of
-// 36-byte entries), their writer, and the game's active text table with the robot names.
+// 36-byte entries), their writer, and `TextTable`: the texts of one language with the robot names.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,6 @@ inline constexpr int kLastRobotNameText = 55;
 // overlap)" when overlapping entries would decode to several times more text than the file holds (a few
 // hundred bytes could otherwise ask for gigabytes).
 std::vector<std::string> parseTextTable(ByteView data);
-// gameData's file by name (the store's error when it is not loaded).
-std::vector<std::string> readTextTable(std::string_view fileName);
 
 // A table the reader reads back as `texts` (a 990-entry list reads back aligned). Each text is
 // stored in code page 437 followed by "\n" and a 0 byte, scrambled; a last directory entry holding
@@ -38,24 +37,35 @@ std::vector<std::string> readTextTable(std::string_view fileName);
 std::vector<uint8_t> writeTextTable(const std::vector<std::string>& texts,
                                     const std::vector<std::string>& descriptions = {});
 
-// The active table (the game's texts in the current language).
-// Installs `texts`: numbers 42 … 45 get the default names of robots 11 … 14 where empty, then every
-// registered robot name goes to 31 + its number.
-void setTextTable(std::vector<std::string> texts);
-// Builds and installs the table for a language from gameData's ENGLISH.DAT and GERMAN.DAT and the
-// language's translated entries (`translated` may be null). A missing or damaged ENGLISH.DAT leaves
-// the English side empty rather than failing a language change (a damaged table is logged).
-void buildTextTable(std::string_view code, const std::vector<std::string>* translated);
-// The active text, or the empty text for a number outside the table.
-const std::string& text(int number);
-size_t textCount();
+// The texts of language `code`: each entry is the language's own text where it has one, else the
+// English one. The language's texts are GERMAN.DAT's (`german`, null when the file is absent) with
+// the non-empty `translated` entries over them for "de", `translated` for other languages but "en"
+// (`translated` may be null). Trailing "\n"s of the language's texts are dropped.
+std::vector<std::string> composeTextTable(std::string_view code, const std::vector<std::string>& english,
+                                          const std::vector<std::string>* german,
+                                          const std::vector<std::string>* translated);
 
-// The registered name of a robot, else text 31 + number (robots 0 … 24); empty for other numbers.
-std::string robotName(int robot);
-// Registers a mod robot's name (first character kept, the rest lower case) and writes it into the
-// active table when 31 + robot ≤ 55.
-void setRobotName(int robot, std::string_view name);
-// Forgets the registered names (mods unloaded).
-void clearRobotNames();
+// The game's texts in the current language, with the robot names registered by mods.
+class TextTable {
+ public:
+  // Installs `texts`: numbers 42 … 45 get the default names of robots 11 … 14 where empty, then every
+  // registered robot name goes to 31 + its number.
+  void install(std::vector<std::string> texts);
+  // The text, or the empty text for a number outside the table.
+  const std::string& text(int number) const;
+  size_t count() const { return texts_.size(); }
+
+  // The registered name of a robot, else text 31 + number (robots 0 … 24); empty for other numbers.
+  std::string robotName(int robot) const;
+  // Registers a mod robot's name (first character kept, the rest lower case) and writes it into the
+  // table when 31 + robot ≤ 55.
+  void setRobotName(int robot, std::string_view name);
+  // Forgets the registered names (mods unloaded).
+  void clearRobotNames() { robotNames_.clear(); }
+
+ private:
+  std::vector<std::string> texts_;
+  std::map<int, std::string> robotNames_;
+};
 
 }  // namespace icx::formats

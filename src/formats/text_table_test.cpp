@@ -4,8 +4,6 @@
 
 #include <set>
 
-#include "formats/game_files.h"
-#include "formats/log.h"
 
 namespace icx::formats {
 namespace {
@@ -123,104 +121,6 @@ TEST(TextTable, WriterRoundTrips) {
   // The description field holds the given text.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 4 + kTextEntrySize), "help");
   EXPECT_EQ(writeTextTable(back, {"main menu", "help"}), file);
-}
-
-class ActiveTextTable : public ::testing::Test {
- protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    gameData().clear();
-    clearRobotNames();
-    setTextTable({});
-  }
-  static std::vector<std::string> numbered(const std::string& prefix, size_t n) {
-    std::vector<std::string> v;
-    for (size_t i = 0; i < n; ++i) v.push_back(prefix + std::to_string(i));
-    return v;
-  }
-};
-
-TEST_F(ActiveTextTable, BuildsEachLanguageWithEnglishFallback) {
-  auto english = numbered("en", kEnglishTextCount);
-  english[42] = "";  // robots 11 … 14 without names in the data
-  english[44] = "";
-  auto german = numbered("de", kGermanTextCount);
-  german[0] = "";
-  german[42] = german[44] = "";
-  std::vector<std::string> translated(10);
-  translated[1] = "tr1\n";
-  translated[3] = "tr3";
-
-  struct Case {
-    const char* code;
-    bool withGermanFile;
-    const std::vector<std::string>* translated;
-    std::vector<std::string> first4;
-  };
-  const Case cases[] = {
-      {"en", true, &translated, {"en0", "en1", "en2", "en3"}},  // English takes no translation
-      {"de", true, nullptr, {"en0", "de1", "de2", "de3"}},      // an empty German entry shows English
-      {"de", true, &translated, {"en0", "tr1", "de2", "tr3"}},  // translated entries replace German ones
-      {"de", false, &translated, {"en0", "tr1", "en2", "tr3"}},  // no GERMAN.DAT: translations, then English
-      {"ru", true, &translated, {"en0", "tr1", "en2", "tr3"}},
-      {"ru", true, nullptr, {"en0", "en1", "en2", "en3"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.code) + (c.withGermanFile ? " with" : " without") + " GERMAN.DAT");
-    gameData().clear();
-    gameData().registerFile("ENGLISH.DAT", writeTextTable(english));
-    if (c.withGermanFile) gameData().registerFile("GERMAN.DAT", writeTextTable(german));
-    buildTextTable(c.code, c.translated);
-    EXPECT_EQ(textCount(), kEnglishTextCount);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(text(i), c.first4[size_t(i)]);
-    EXPECT_EQ(text(42), "Glacier");
-    EXPECT_EQ(text(44), "Helix");
-  }
-  // German alignment applies: German text 149 moved to 151, and 149 shows English.
-  gameData().registerFile("GERMAN.DAT", writeTextTable(german));
-  buildTextTable("de", nullptr);
-  EXPECT_EQ(text(149), "en149");
-  EXPECT_EQ(text(151), "de149");
-  EXPECT_EQ(text(-1), "");
-  EXPECT_EQ(text(int(kEnglishTextCount)), "");
-}
-
-TEST_F(ActiveTextTable, RobotNames) {
-  gameData().registerFile("ENGLISH.DAT", writeTextTable(numbered("t", 100)));
-  buildTextTable("en", nullptr);
-  EXPECT_EQ(robotName(0), "t31");
-  EXPECT_EQ(robotName(11), "t42");  // the data's own name wins over the default
-  EXPECT_EQ(robotName(24), "t55");
-  EXPECT_EQ(robotName(25), "");  // text 56 is not a robot name
-  EXPECT_EQ(robotName(-1), "");
-
-  setRobotName(15, "THUNDERBOLT");
-  setRobotName(16, "\u041C\u041E\u041B\u041E\u0422");  // first letter kept, the rest lower case
-  setRobotName(30, "FAR");
-  EXPECT_EQ(text(46), "Thunderbolt");
-  EXPECT_EQ(robotName(16), "\u041C\u043E\u043B\u043E\u0442");
-  EXPECT_EQ(robotName(30), "Far");
-  EXPECT_EQ(text(61), "t61");  // 31 + 30 > 55: not written into the table
-  // A rebuild (language change) keeps registered names.
-  buildTextTable("de", nullptr);
-  EXPECT_EQ(text(46), "Thunderbolt");
-  // A damaged ENGLISH.DAT counts as missing (and is logged) rather than failing the change.
-  Bytes bomb(kTextEntrySize * 2000 + 4000, 0x55);
-  for (size_t i = 0; i < 2000; ++i) put32(bomb, i * kTextEntrySize, uint32_t(i % 2 ? bomb.size() - 1 : 100));
-  gameData().registerFile("ENGLISH.DAT", bomb);
-  std::string logged;
-  LogSink previous = setLogSink([&](std::string_view line) { logged = line; });
-  buildTextTable("en", nullptr);
-  setLogSink(previous);
-  EXPECT_EQ(logged, "[engine] ENGLISH.DAT: Text table is damaged (its entries overlap)");
-  EXPECT_EQ(text(31), "");
-  EXPECT_EQ(text(46), "Thunderbolt");
-  // Without ENGLISH.DAT the table still carries the names.
-  gameData().clear();
-  buildTextTable("fr", nullptr);
-  EXPECT_EQ(text(45), "Spectre");
-  EXPECT_EQ(robotName(15), "Thunderbolt");
 }
 
 }  // namespace

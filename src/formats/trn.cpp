@@ -2,26 +2,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 
 #include "formats/byte_writer.h"
 #include "formats/codepage.h"
-#include "formats/game_files.h"
 #include "formats/text.h"
 
 namespace icx::formats {
 
 namespace {
-
-struct TournamentTables {
-  std::map<std::string, TournamentPtr, std::less<>> files;  // by upper-case name
-  std::map<std::string, TournamentPtr, std::less<>> mods;   // by registered name
-};
-
-TournamentTables& tables() {
-  static TournamentTables t;
-  return t;
-}
 
 // A marker's number: an optional sign and decimal digits up to '}' (saturated to int); false when
 // the text at `pos` is not one.
@@ -158,30 +146,6 @@ std::vector<uint8_t> writeTrn(const Tournament& t) {
   w.bytes(body.toBytes());
   return w.toBytes();
 }
-
-TournamentPtr tournament(std::string_view name) {
-  auto& tb = tables();
-  if (auto it = tb.mods.find(name); it != tb.mods.end()) return it->second;
-  std::string key = upperAscii(name);
-  if (auto it = tb.files.find(key); it != tb.files.end()) return it->second;
-  auto t = std::make_shared<const Tournament>(readTrn(gameData().get(name), key));
-  tb.files.emplace(key, t);
-  return t;
-}
-
-void registerTournament(std::string_view name, TournamentPtr t) {
-  auto& mods = tables().mods;
-  if (t) mods[std::string(name)] = std::move(t);
-  else if (auto it = mods.find(name); it != mods.end()) mods.erase(it);
-}
-
-std::vector<std::string> modTournaments() {
-  std::vector<std::string> names;
-  for (const auto& [name, t] : tables().mods) names.push_back(name);
-  return names;
-}
-
-void dropTournaments() { tables().files.clear(); }
 
 TrnLocale localizedTournament(const Tournament& t, const TrnTextFunction& trnText) {
   const TrnLocale& en = t.locales[0];

@@ -1,7 +1,7 @@
 #pragma once
 // TRN tournament files: header, enemy pilots (scrambled records with quotes), the locale block
-// (logos, palette, picture file, titles, descriptions with markup, end texts), their writer, the
-// cache of tournaments and the localized view.
+// (logos, palette, picture file, titles, descriptions with markup, end texts), their writer and the
+// localized view.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -74,16 +74,8 @@ Tournament readTrn(ByteView bytes, std::string_view filename);
 // is not consulted. The victory-text offset is computed.
 std::vector<uint8_t> writeTrn(const Tournament& t);
 
+// A tournament as the asset store shares it.
 using TournamentPtr = std::shared_ptr<const Tournament>;
-// A mod tournament registered under the name, else gameData's file read once (its error when it
-// fails; a failed read is not kept).
-TournamentPtr tournament(std::string_view name);
-// Registers a mod tournament under its name; null removes it.
-void registerTournament(std::string_view name, TournamentPtr t);
-// The registered names, sorted.
-std::vector<std::string> modTournaments();
-// Forgets the files read (not the registered mod tournaments).
-void dropTournaments();
 
 // A tournament text in the current language: (English, German) → text (the language layer's
 // `trnText`).

@@ -165,31 +165,5 @@ TEST(Trn, LocalizedTournamentTranslatesAndRereadsMarkup) {
   EXPECT_EQ(plain.descVmove, 50);
 }
 
-TEST(Trn, TournamentsAreCachedAndModsTakePrecedence) {
-  gameData().clear();
-  dropTournaments();
-  gameData().registerFile("WAR.TRN", writeTrn(sampleTournament(2, 1)));
-  TournamentPtr war = tournament("war.trn");
-  EXPECT_EQ(war->enemies.size(), 2u);
-  EXPECT_EQ(war->filename, "WAR.TRN");
-  EXPECT_EQ(tournament("WAR.TRN"), war);
-  gameData().registerFile("BAD.TRN", Bytes(100, 0));
-  EXPECT_EQ(errorOf([] { tournament("BAD.TRN"); }), "TRN: file too small");
-
-  auto mod = std::make_shared<const Tournament>(sampleTournament(1, 9));
-  registerTournament("WAR.TRN", mod);
-  registerTournament("Zeta Cup", mod);
-  registerTournament("Alpha Cup", mod);
-  EXPECT_EQ(tournament("WAR.TRN"), mod);
-  EXPECT_EQ(modTournaments(), (std::vector<std::string>{"Alpha Cup", "WAR.TRN", "Zeta Cup"}));
-  registerTournament("WAR.TRN", nullptr);
-  EXPECT_EQ(tournament("WAR.TRN"), war);
-  registerTournament("Zeta Cup", nullptr);
-  registerTournament("Alpha Cup", nullptr);
-  EXPECT_TRUE(modTournaments().empty());
-  gameData().clear();
-  dropTournaments();
-}
-
 }  // namespace
 }  // namespace icx::formats

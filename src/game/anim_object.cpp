@@ -7,10 +7,11 @@ namespace icx::game {
 
 using formats::AnimTag;
 
-AnimObject::AnimObject(const formats::LoadedAnimation& animation, double x, double y, double vx, double vy)
+AnimObject::AnimObject(assets::AssetStore& assets, const formats::LoadedAnimation& animation, double x, double y,
+                       double vx, double vy)
     : animation_(animation), startX_(x), startY_(y), x_(x), y_(y), vx_(vx), vy_(vy) {
   try {
-    script_ = &formats::animationScript(animation_.animationString);
+    script_ = &assets.animationScript(animation_.animationString);
   } catch (const std::exception&) {
     script_ = nullptr;  // an unreadable string makes the animation a no-op
   }

@@ -6,6 +6,7 @@
 // The fight engine's objects interpret the full tag set.
 #include <memory>
 
+#include "assets/asset_store.h"
 #include "formats/anim_script.h"
 #include "formats/loaded_animation.h"
 #include "game/game_object.h"
@@ -14,7 +15,9 @@ namespace icx::game {
 
 class AnimObject : public GameObject {
  public:
-  AnimObject(const formats::LoadedAnimation& animation, double x, double y, double vx = 0, double vy = 0);
+  // The animation string's script comes from `assets` (it outlives the object).
+  AnimObject(assets::AssetStore& assets, const formats::LoadedAnimation& animation, double x, double y, double vx = 0,
+             double vy = 0);
 
   void setRepeat(bool r) { repeat_ = r; }
   int animationId() const override { return animation_.id; }
@@ -34,7 +37,7 @@ class AnimObject : public GameObject {
   void enterFrame();
 
   formats::LoadedAnimation animation_;
-  const formats::AnimationScript* script_ = nullptr;  // cached for the run; null when unreadable
+  const formats::AnimationScript* script_ = nullptr;  // the store's; null when unreadable
   double startX_, startY_;
   double x_, y_, vx_, vy_;
   double slideVX_ = 0, slideVY_ = 0;

@@ -125,7 +125,7 @@ void GameState::spawnObject(GameObject* /*parent*/, int animId, double x, double
   if (!sc_) return;
   const formats::SceneInfo* info = formats::sceneInfo(sc_->bk, animId);
   if (!info) return;
-  auto obj = std::make_unique<AnimObject>(info->ani, x + info->ani.startX, y + info->ani.startY, vx, vy);
+  auto obj = std::make_unique<AnimObject>(assets(), info->ani, x + info->ani.startX, y + info->ani.startY, vx, vy);
   obj->setRepeat(info->probability == 1);
   (void)flags;  // animation effect 16 belongs to the fight engine's objects
   obj->spawnHook = [this](GameObject& p, int a, double px, double py, double pvx, double pvy, int f) {

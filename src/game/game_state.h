@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_store.h"
 #include "settings/settings.h"
 #include "formats/pilot.h"
 #include "game/game_object.h"
@@ -61,6 +62,7 @@ struct GameContext {
   render::VgaState& vga;
   HeldInputs& input;
   platform::Logger& logger;
+  assets::AssetStore& assets;  // the game's files and their parses
   SoundSink* sound = nullptr;  // null: no audio
   uint32_t seed = 0;           // the match generator's seed
 };
@@ -110,6 +112,7 @@ class GameState {
   Settings& settings() { return ctx_.settings; }
   render::DrawList& drawList() { return ctx_.drawList; }
   render::VgaState& vga() { return ctx_.vga; }
+  assets::AssetStore& assets() { return ctx_.assets; }
 
   // --- players
   PlayerSlot& getPlayer(int i) { return players[size_t(i & 1)]; }

@@ -17,12 +17,11 @@ namespace {
 
 namespace fx = formats::testing;
 
-void registerBk(const std::string& name, std::vector<int> slots, uint32_t seed,
+void registerBk(assets::AssetStore& assets, const std::string& name, std::vector<int> slots, uint32_t seed,
                 std::map<int, std::string> strings = {}) {
   formats::BkRaw bk = fx::sampleBk(seed, slots, 1, seed);
   for (const auto& [id, text] : strings) bk.anims[size_t(id)]->animation.animString = text;
-  formats::gameData().registerFile(name, formats::writeBk(bk));
-  formats::dropBkRaw(name);
+  assets.registerFile(assets::Layer::BUILT_IN, name, formats::writeBk(bk));
 }
 
 // A scene that records what the game state asks of it.
@@ -71,18 +70,15 @@ class LogObject : public GameObject {
 
 class GameStateTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    registerBk("MAIN.BK", {}, 3);
-    registerBk("VS.BK", {}, 4);
-    registerBk("MELEE.BK", {}, 5);
-    registerBk("ARENA0.BK", {}, 6);
-    registerBk("INTRO.BK", {3, kIntroAnimation}, 7);
-    registerBk("CREDITS.BK", {kCreditsAnimation}, 8);
-    // A film: fade in while standing, slide 20 pixels right, then start animation 3 beside it.
-    registerBk("END1.BK", {3, 30}, 9, {{30, "x=0bs0bf250A10-x=20A10-m3mx5A5-"}, {3, "A50-"}});
-  }
-
   void SetUp() override {
+    registerBk(assets, "MAIN.BK", {}, 3);
+    registerBk(assets, "VS.BK", {}, 4);
+    registerBk(assets, "MELEE.BK", {}, 5);
+    registerBk(assets, "ARENA0.BK", {}, 6);
+    registerBk(assets, "INTRO.BK", {3, kIntroAnimation}, 7);
+    registerBk(assets, "CREDITS.BK", {kCreditsAnimation}, 8);
+    // A film: fade in while standing, slide 20 pixels right, then start animation 3 beside it.
+    registerBk(assets, "END1.BK", {3, 30}, 9, {{30, "x=0bs0bf250A10-x=20A10-m3mx5A5-"}, {3, "A50-"}});
     registerPlaceholders(registry);
     registerIntroAndCredits(registry);
     for (SceneId id : {SceneId::VS, SceneId::MELEE, SceneId::ARENA0})
@@ -90,7 +86,7 @@ class GameStateTest : public ::testing::Test {
   }
 
   GameState& make(SceneId start = SceneId::MENU) {
-    gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, nullptr, 1}, start);
+    gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, assets, nullptr, 1}, start);
     return *gs;
   }
   ProbeScene& probe() { return *static_cast<ProbeScene*>(gs->scene()); }
@@ -116,6 +112,7 @@ class GameStateTest : public ::testing::Test {
   render::VgaState vga;
   HeldInputs held;
   platform::MemoryLogger logger;
+  assets::AssetStore assets{logger};
   std::vector<std::string> log;  // objects write into it until the game state is gone
   std::unique_ptr<GameState> gs;
 };
@@ -489,7 +486,7 @@ class FakeSound : public SoundSink {
 
 TEST_F(GameStateTest, TrackedSoundsSweepTheirPanning) {
   FakeSound sound;
-  gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, &sound, 1}, SceneId::VS);
+  gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, assets, &sound, 1}, SceneId::VS);
   gs->playSound(300);  // out of range
   gs->playSound(-1);
   EXPECT_TRUE(gs->tracker.empty());

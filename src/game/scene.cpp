@@ -1,6 +1,7 @@
 #include "game/scene.h"
 
 #include "formats/palette.h"
+#include "render/menu_colors.h"
 #include "game/anim_object.h"
 #include "game/game_state.h"
 
@@ -15,10 +16,10 @@ std::string bkFileFor(SceneId id, std::string given) {
 }  // namespace
 
 Scene::Scene(GameState& g, SceneId sceneId, std::string bkFile)
-    : gs(g), id(sceneId), bk(formats::loadBkFile(bkFileFor(sceneId, std::move(bkFile)))) {
+    : gs(g), id(sceneId), bk(g.assets().loadBkFile(bkFileFor(sceneId, std::move(bkFile)))) {
   auto& vga = gs.vga();
   formats::Palette base = bk.palette(0);
-  formats::setMenuColors(base);
+  render::setMenuColors(base);
   base.set(0, 0, 0, 0);
   vga.setBasePalette(base);
   vga.setRemaps(bk.remapSet(0));
@@ -28,7 +29,7 @@ void Scene::init() {
   for (const auto& [animId, info] : bk.infos) {
     Startup s = startup(animId);
     if (!s.create) continue;
-    auto obj = std::make_unique<AnimObject>(info.ani, info.ani.startX, info.ani.startY);
+    auto obj = std::make_unique<AnimObject>(gs.assets(), info.ani, info.ani.startX, info.ani.startY);
     obj->setRepeat(s.repeat);
     obj->spawnHook = [this](GameObject& parent, int anim, double x, double y, double vx, double vy, int flags) {
       gs.spawnObject(&parent, anim, x, y, vx, vy, flags);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/bk.h"
 
 namespace icx::render {
 
@@ -53,13 +52,16 @@ uint8_t clampByte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 }  // namespace
 
-std::vector<const Surface*> frameSurfaces(const DrawList& list, int ext, formats::SurfacePtr& wide) {
+std::vector<const Surface*> frameSurfaces(const DrawList& list, int ext, formats::SurfacePtr& wide,
+                                          WideBackgrounds* wides) {
   std::vector<const Surface*> out;
   ext = frameExt(list, ext);
   int replaced = replacedBackground(list, ext);
   wide = nullptr;
   if (replaced >= 0) {
-    wide = formats::wideBackground(*list.cmd(replaced).surf);
+    const Surface& bg = *list.cmd(replaced).surf;
+    WideBackgrounds own;
+    wide = (wides ? *wides : own).of(bg);
     if (wide) out.push_back(wide.get());
   }
   for (int i = 0; i < list.count(); ++i)
@@ -67,7 +69,7 @@ std::vector<const Surface*> frameSurfaces(const DrawList& list, int ext, formats
   return out;
 }
 
-FramePlan planFrame(const DrawList& list, int ext, const std::vector<bool>* drawable) {
+FramePlan planFrame(const DrawList& list, int ext, const std::vector<bool>* drawable, WideBackgrounds* wides) {
   FramePlan plan;
   plan.ext = frameExt(list, ext);
   plan.width = kNativeW + 2 * plan.ext;
@@ -75,7 +77,7 @@ FramePlan planFrame(const DrawList& list, int ext, const std::vector<bool>* draw
     const Surface* s = list.cmd(i).surf;
     if (s && s->hires > plan.scale) plan.scale = std::min(s->hires, 8);
   }
-  std::vector<const Surface*> surfaces = frameSurfaces(list, ext, plan.wideBackground);
+  std::vector<const Surface*> surfaces = frameSurfaces(list, ext, plan.wideBackground, wides);
   size_t k = 0;  // position in `surfaces` (and `drawable`)
   auto canDraw = [&](const Surface* s) {
     bool ok = usable(s) && (!drawable || (k < drawable->size() && (*drawable)[k]));

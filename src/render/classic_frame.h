@@ -10,6 +10,7 @@
 
 #include "formats/palette.h"
 #include "render/draw_list.h"
+#include "render/wide_background.h"
 
 namespace icx::render {
 
@@ -42,10 +43,13 @@ struct FramePlan {
 };
 
 // The quads of a frame. `ext` is the rounded viewport extension (used only when the list's wide style
-// is 1); `drawable` says whether a surface can be drawn (the GL path: it has an atlas place).
-FramePlan planFrame(const DrawList& list, int ext, const std::vector<bool>* drawable = nullptr);
+// is 1); `drawable` says whether a surface can be drawn (the GL path: it has an atlas place);
+// `wides` keeps the wide backgrounds between frames (without it each plan makes its own).
+FramePlan planFrame(const DrawList& list, int ext, const std::vector<bool>* drawable = nullptr,
+                    WideBackgrounds* wides = nullptr);
 // The surfaces a frame needs (the wide background replacing the scene's, if any, first), in order.
-std::vector<const Surface*> frameSurfaces(const DrawList& list, int ext, formats::SurfacePtr& wide);
+std::vector<const Surface*> frameSurfaces(const DrawList& list, int ext, formats::SurfacePtr& wide,
+                                          WideBackgrounds* wides = nullptr);
 
 // One texel of the index picture: R (SET index), G (remap encoding), B (dark tint), A (index add).
 using IndexTexel = std::array<uint8_t, 4>;

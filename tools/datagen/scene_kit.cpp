@@ -7,6 +7,7 @@
 
 #include "content.h"
 #include "datagen.h"
+#include "render/menu_colors.h"
 
 namespace icx::datagen {
 
@@ -119,7 +120,7 @@ std::vector<formats::Palette> buildPalettes(const SceneDesc& desc, const SceneDe
       if (r.palette == int(k)) apply(pals[k], r);
   }
   for (auto& p : pals) {
-    p = formats::menuColors(p);
+    p = render::menuColors(p);
     p.set(0, 0, 0, 0);
   }
   return pals;

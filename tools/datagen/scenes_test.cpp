@@ -11,6 +11,7 @@
 #include "formats/anim_script.h"
 #include "formats/bk.h"
 #include "formats/testing/fixtures.h"
+#include "render/menu_colors.h"
 #include "robot_model.h"
 #include "scene_desc.h"
 #include "scene_kit.h"
@@ -55,7 +56,7 @@ TEST(Scenes, EveryFileReadsStrictlyAndWritesBackTheSameBytes) {
     EXPECT_EQ(raw.background.size(), 64000u) << name;
     ASSERT_FALSE(raw.palettes.empty()) << name;
     EXPECT_EQ(raw.remaps.size(), raw.palettes.size()) << name;
-    for (const auto& p : raw.palettes) EXPECT_EQ(p, formats::menuColors(p)) << name << ": the menu colours sit in 250 … 255";
+    for (const auto& p : raw.palettes) EXPECT_EQ(p, render::menuColors(p)) << name << ": the menu colours sit in 250 … 255";
     // Every string the game will parse: the animations, their variants and the reactions.
     for (int id = 0; id < formats::kBkAnimSlots; ++id) {
       if (!raw.anims[size_t(id)]) continue;

@@ -6,10 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/asset_store.h"
 #include "datagen.h"
 #include "roster.h"
-#include "formats/game_files.h"
 #include "formats/text_table.h"
+#include "platform/log.h"
 
 namespace icx::datagen {
 namespace {
@@ -42,13 +43,10 @@ class TextTables : public ::testing::Test {
   void SetUp() override {
     files_ = textTables();
     catalogue_ = textCatalogue();
-    formats::gameData().clear();
-    for (const auto& f : files_) formats::gameData().registerFile(f.name, f.bytes);
+    for (const auto& f : files_) assets_.registerFile(assets::Layer::BUILT_IN, f.name, f.bytes);
   }
-  void TearDown() override {
-    formats::gameData().clear();
-    formats::setTextTable({});
-  }
+  platform::MemoryLogger logger_;
+  assets::AssetStore assets_{logger_};  // the game's own reading of the tables
   std::vector<DataFile> files_;
   std::vector<CatalogueText> catalogue_;
 };
@@ -73,18 +71,18 @@ TEST_F(TextTables, FilesHaveTheirEntryCountsAndTerminators) {
 TEST_F(TextTables, PlayersSeeEveryCataloguedTextInBothLanguages) {
   const auto gaps = germanGaps();
   ASSERT_EQ(gaps.size(), formats::kGermanInsertions.size());
-  formats::buildTextTable("en", nullptr);
+  assets_.buildTextTable("en", nullptr);
   for (const auto& t : catalogue_) {
-    EXPECT_EQ(formats::text(t.number), t.english) << t.number;
-    EXPECT_FALSE(formats::text(t.number).empty()) << t.number;
+    EXPECT_EQ(assets_.texts().text(t.number), t.english) << t.number;
+    EXPECT_FALSE(assets_.texts().text(t.number).empty()) << t.number;
   }
-  formats::buildTextTable("de", nullptr);
+  assets_.buildTextTable("de", nullptr);
   for (const auto& t : catalogue_) {
     // GERMAN.DAT cannot hold a text where the alignment inserts an empty one: the game shows the
     // English text there.
     const std::string& seen = gaps.count(t.number) ? t.english : t.german;
-    EXPECT_EQ(formats::text(t.number), seen) << t.number;
-    EXPECT_FALSE(formats::text(t.number).empty()) << t.number;
+    EXPECT_EQ(assets_.texts().text(t.number), seen) << t.number;
+    EXPECT_FALSE(assets_.texts().text(t.number).empty()) << t.number;
   }
 }
 

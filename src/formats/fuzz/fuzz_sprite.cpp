@@ -6,15 +6,12 @@
 
 #include "formats/errors.h"
 #include "formats/fuzz/fuzz_check.h"
-#include "formats/log.h"
 #include "formats/sprite.h"
 
 using namespace icx::formats;
 using icx::formats::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = (setLogSink([](std::string_view) {}), true);
-  (void)quiet;
   if (size < 4) return 0;
   int w = data[0] | (data[1] << 8), h = data[2] | (data[3] << 8);
   std::span<const uint8_t> rle(data + 4, size - 4);

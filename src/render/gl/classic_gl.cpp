@@ -264,12 +264,12 @@ void ClassicGl::uploadAtlas() {
 void ClassicGl::drawFrame(const DrawList& list, const VgaState& vga, int ext) {
   uploadPalette(vga);
   formats::SurfacePtr wide;
-  std::vector<const Surface*> surfaces = frameSurfaces(list, ext, wide);
+  std::vector<const Surface*> surfaces = frameSurfaces(list, ext, wide, &wides_);
   atlas_.placeAll(surfaces);
   std::vector<bool> drawable(surfaces.size());
   for (size_t i = 0; i < surfaces.size(); ++i) drawable[i] = surfaces[i] && atlas_.find(*surfaces[i]);
   uploadAtlas();
-  FramePlan plan = planFrame(list, ext, &drawable);
+  FramePlan plan = planFrame(list, ext, &drawable, &wides_);
   frameScale_ = plan.scale;
   const int fw = plan.width * plan.scale, fh = kNativeH * plan.scale;
   Target& t = targetFor(fw, fh);

@@ -65,6 +65,7 @@ class ClassicGl {
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, emptyVao_ = 0;
   unsigned atlasTex_ = 0, paletteTex_ = 0, remapTex_ = 0;
   Atlas atlas_;
+  WideBackgrounds wides_;
   uint32_t paletteVersion_ = 0, remapVersion_ = 0;
   std::vector<Target> targets_;
   Target* current_ = nullptr;

@@ -1,18 +1,25 @@
-#include "platform/game_data_store.h"
+#include "assets/game_data_store.h"
 
 #include <gtest/gtest.h>
 
-namespace icx::platform {
+namespace icx::assets {
 namespace {
+
+using formats::Bytes;
+using platform::DbKey;
+using platform::DbValue;
+using platform::MemoryDatabase;
+using platform::MemoryFetcher;
+using platform::MemoryLogger;
 
 Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 struct World {
-  formats::GameFiles files;
   MemoryDatabase database;
   MemoryFetcher fetcher;
   MemoryLogger logger;
-  GameDataStore store{files, database, fetcher, logger};
+  AssetStore assets{logger};
+  GameDataStore store{assets, database, fetcher, logger};
 
   void settle() {
     while (fetcher.runPending() + database.runPending() > 0) {
@@ -64,7 +71,7 @@ TEST(GameDataStore, ConcurrentLoadsShareOneFetchAndLandInTheTable) {
   EXPECT_EQ(got, (std::vector<std::string>{"scene", "scene", "scene"}));
   EXPECT_EQ(w.fetcher.requests("gamedata/MAIN.BK"), 1);
   EXPECT_EQ(w.store.loadsInFlight(), 0u);
-  ASSERT_TRUE(w.files.has("main.bk"));
+  ASSERT_TRUE(w.assets.has("main.bk"));
 
   // Now in the table: answered at once, no further fetch.
   w.store.load("MAIN.BK", collect);
@@ -91,7 +98,7 @@ TEST(GameDataStore, FailedLoadsSayWhyAndCanBeTriedAgain) {
                         "Failed to load ../INDEX.HTML: not a file name",  // refused before any fetch
                         "Failed to load SOUNDS.DAT: HTTP 503", "Failed to load SOUNDS.DAT: HTTP 503",
                         "Failed to load ENGLISH.DAT: Load failed", "Failed to load NOPE.AF: HTTP 404"}));
-  EXPECT_EQ(w.files.size(), 0u);
+  EXPECT_EQ(w.assets.fileCount(), 0u);
   EXPECT_EQ(w.store.loadsInFlight(), 0u);
 
   w.fetcher.serve("gamedata/SOUNDS.DAT", bytesOf("ok"));
@@ -101,7 +108,7 @@ TEST(GameDataStore, FailedLoadsSayWhyAndCanBeTriedAgain) {
   });
   w.settle();
   EXPECT_EQ(w.fetcher.requests("gamedata/SOUNDS.DAT"), 2);
-  EXPECT_TRUE(w.files.has("SOUNDS.DAT"));
+  EXPECT_TRUE(w.assets.has("SOUNDS.DAT"));
 }
 
 TEST(GameDataStore, PathsStayInsideTheFolder) {
@@ -128,7 +135,7 @@ TEST(GameDataStore, ManifestLoadsEveryListedFileWithProgressByBytes) {
   w.serveBuiltIn(names);
   std::vector<std::pair<double, double>> progress;
   EXPECT_EQ(w.loadManifest(&progress), true);
-  EXPECT_EQ(w.files.list(), (std::vector<std::string>{"ARENA0.BK", "ENGLISH.DAT", "FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT"}));
+  EXPECT_EQ(w.assets.list(), (std::vector<std::string>{"ARENA0.BK", "ENGLISH.DAT", "FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT"}));
   // Total of the listed sizes; the running sum grows by each arrived file's listed size.
   ASSERT_EQ(progress.size(), 5u);
   double total = 10 + 7 + 10 + 11 + 9;
@@ -165,7 +172,7 @@ TEST(GameDataStore, UnusableManifestsAnswerFalseAndLoadNothing) {
     else w.fetcher.failNetwork(kManifestPath, "Failed to fetch");
     EXPECT_EQ(w.loadManifest(), false);
     EXPECT_EQ(w.fetcher.totalRequests(), 1);  // the manifest only
-    EXPECT_EQ(w.files.size(), 0u);
+    EXPECT_EQ(w.assets.fileCount(), 0u);
   }
 }
 
@@ -201,15 +208,15 @@ TEST(GameDataStore, StoredSetIsRestoredOnlyWithEveryRequiredFile) {
     w.database.put(kGameDataStore, odd, DbKey(std::string("ODD.AF")), [](DbKey, const std::string&) {});
     w.database.put(kGameDataStore, DbValue::ofBytes({1}), DbKey(7.0), [](DbKey, const std::string&) {});
     EXPECT_EQ(w.restoreStored(), true);
-    EXPECT_EQ(w.files.list(), (std::vector<std::string>{"ENGLISH.DAT", "FIGHTR0.AF", "GERMAN.DAT", "MAIN.BK", "SOUNDS.DAT"}));
-    auto b = w.files.get("german.dat");
+    EXPECT_EQ(w.assets.list(), (std::vector<std::string>{"ENGLISH.DAT", "FIGHTR0.AF", "GERMAN.DAT", "MAIN.BK", "SOUNDS.DAT"}));
+    auto b = w.assets.get("german.dat");
     EXPECT_EQ(std::string(b.begin(), b.end()), "stored GERMAN.DAT");
   }
   {
     World w;
     w.storeRecords({"FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT", "ARENA0.BK"});  // no ENGLISH.DAT
     EXPECT_EQ(w.restoreStored(), false);
-    EXPECT_EQ(w.files.size(), 0u);
+    EXPECT_EQ(w.assets.fileCount(), 0u);
   }
   {
     World w;
@@ -217,7 +224,7 @@ TEST(GameDataStore, StoredSetIsRestoredOnlyWithEveryRequiredFile) {
     w.storeRecords(kRequired);
     w.database.failWith("IndexedDB is not available");
     EXPECT_EQ(w.restoreStored(), false);
-    EXPECT_EQ(w.files.size(), 0u);
+    EXPECT_EQ(w.assets.fileCount(), 0u);
   }
 }
 
@@ -238,7 +245,7 @@ TEST(GameDataStore, SaveImportedReplacesTheStoreAsAWhole) {
   w.settle();
   EXPECT_EQ(keys, (std::vector<std::string>{"ENGLISH.DAT", "FIGHTR0.AF", "MAIN.BK", "SOUNDS.DAT"}));
   EXPECT_EQ(w.restoreStored(), true);
-  auto b = w.files.get("MAIN.BK");
+  auto b = w.assets.get("MAIN.BK");
   EXPECT_EQ(std::string(b.begin(), b.end()), "new MAIN.BK");
 
   // A failed save says so and leaves the stored set as it was.
@@ -247,10 +254,10 @@ TEST(GameDataStore, SaveImportedReplacesTheStoreAsAWhole) {
   w.settle();
   EXPECT_EQ(error, "QuotaExceededError");
   w.database.failWith("");
-  w.files.clear();
+  w.assets.clearLayer(Layer::IMPORTED);
   EXPECT_EQ(w.restoreStored(), true);
-  EXPECT_EQ(w.files.size(), 4u);
+  EXPECT_EQ(w.assets.fileCount(), 4u);
 }
 
 }  // namespace
-}  // namespace icx::platform
+}  // namespace icx::assets

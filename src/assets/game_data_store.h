@@ -1,8 +1,8 @@
 #pragma once
 // Where the game files come from: the built-in set the host serves under gamedata/ (with its
 // manifest.json), the set an earlier import left in the database's `gamedata` store, and the
-// import. Everything lands in a formats::GameFiles table (normally `formats::gameData()`), from which
-// the readers take their bytes. Runs on the game's one thread; answers arrive through callbacks.
+// import. The built-in files land in the asset store's built-in layer, the stored and imported sets
+// in its imported layer. Runs on the game's one thread; answers arrive through callbacks.
 #include <functional>
 #include <map>
 #include <optional>
@@ -10,12 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/asset_store.h"
 #include "formats/game_files.h"
 #include "platform/database.h"
 #include "platform/fetcher.h"
 #include "platform/log.h"
 
-namespace icx::platform {
+namespace icx::assets {
+
+using platform::Database;
+using platform::Fetcher;
+using platform::Logger;
 
 inline constexpr const char* kGameDataStore = "gamedata";
 inline constexpr const char* kGameDataPath = "gamedata/";
@@ -33,31 +38,35 @@ class GameDataStore {
   using Progress = std::function<void(double done, double total)>;
 
   // All must outlive the store, and the store every answer it still owes.
-  GameDataStore(formats::GameFiles& files, Database& database, Fetcher& fetcher, Logger& logger = defaultLogger());
+  GameDataStore(AssetStore& assets, Database& database, Fetcher& fetcher, Logger& logger);
 
-  formats::GameFiles& files() { return files_; }
+  AssetStore& assets() { return assets_; }
 
-  // The table's bytes when present (answered inside the call); else the load in flight for that
+  // The game's bytes when present (answered inside the call); else the load in flight for that
   // name; else a new fetch of gamedata/<NAME>. Failures: "Failed to load {NAME}: HTTP {status}"
-  // (or the network's reason instead of "HTTP {status}"). On success the bytes go into the table.
+  // (or the network's reason instead of "HTTP {status}"). On success the bytes go into the
+  // built-in layer.
   void load(std::string_view name, Loaded done);
 
   // Fetches the manifest and loads every file it lists at once, calling `progress` with the listed
-  // bytes arrived so far and their total. Answers true once all are in the table. Answers false,
-  // never throwing, when the manifest cannot be fetched, is not JSON, has no `files` array or an
-  // entry without a usable name, when it does not list every required file (nothing is loaded
+  // bytes arrived so far and their total. Answers true once all are in the built-in layer. Answers
+  // false, never throwing, when the manifest cannot be fetched, is not JSON, has no `files` array or
+  // an entry without a usable name, when it does not list every required file (nothing is loaded
   // then), or when a listed file fails to load (after every load has settled, so nothing arrives
   // later).
   void loadManifest(Progress progress, Answer done);
 
   // Reads the whole `gamedata` store. When it holds every required file, registers all of its
-  // files and answers true; otherwise, or on any failure, registers nothing and answers false.
+  // files in the imported layer and answers true; otherwise, or on any failure, registers nothing
+  // and answers false.
   void restoreStored(Answer done);
 
   // Replaces the `gamedata` store as a whole with `files` (one transaction: all or nothing).
   void saveImported(const formats::FileMap& files, Database::Done done);
 
-  void registerAll(formats::FileMap files) { files_.registerAll(std::move(files)); }
+  // The player's imported set becomes the game's own files: the built-in and imported layers are
+  // emptied first, so what a failed built-in load left does not mix with it.
+  void useImported(formats::FileMap files);
 
   // Loads still waiting for their fetch (tests).
   size_t loadsInFlight() const { return inFlight_.size(); }
@@ -65,11 +74,11 @@ class GameDataStore {
  private:
   void loadListed(std::vector<std::pair<std::string, double>> listed, Progress progress, Answer done);
 
-  formats::GameFiles& files_;
+  AssetStore& assets_;
   Database& database_;
   Fetcher& fetcher_;
   Logger& logger_;
   std::map<std::string, std::vector<Loaded>, std::less<>> inFlight_;
 };
 
-}  // namespace icx::platform
+}  // namespace icx::assets

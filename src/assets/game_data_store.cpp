@@ -1,4 +1,4 @@
-#include "platform/game_data_store.h"
+#include "assets/game_data_store.h"
 
 #include <cmath>
 #include <memory>
@@ -6,7 +6,12 @@
 #include "formats/text.h"
 #include "platform/json_text.h"
 
-namespace icx::platform {
+namespace icx::assets {
+
+using platform::DbKey;
+using platform::DbValue;
+using platform::FetchResponse;
+using platform::parseJson;
 
 std::optional<std::string> gameDataPath(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return std::nullopt;
@@ -27,12 +32,12 @@ std::optional<std::string> gameDataPath(std::string_view name) {
   return path;
 }
 
-GameDataStore::GameDataStore(formats::GameFiles& files, Database& database, Fetcher& fetcher, Logger& logger)
-    : files_(files), database_(database), fetcher_(fetcher), logger_(logger) {}
+GameDataStore::GameDataStore(AssetStore& assets, Database& database, Fetcher& fetcher, Logger& logger)
+    : assets_(assets), database_(database), fetcher_(fetcher), logger_(logger) {}
 
 void GameDataStore::load(std::string_view name, Loaded done) {
   std::string upper = formats::upperAscii(name);
-  if (files_.has(upper)) return done(files_.getShared(upper), "");
+  if (assets_.has(upper)) return done(assets_.getShared(upper), "");
   if (auto it = inFlight_.find(upper); it != inFlight_.end()) {
     it->second.push_back(std::move(done));
     return;
@@ -49,7 +54,7 @@ void GameDataStore::load(std::string_view name, Loaded done) {
     std::string error;
     if (r.ok()) {
       bytes = std::make_shared<const formats::Bytes>(std::move(r.body));
-      files_.registerFile(upper, bytes);
+      assets_.registerFile(Layer::BUILT_IN, upper, bytes);
     } else if (!r.error.empty()) {
       error = "Failed to load " + upper + ": " + r.error;
     } else {
@@ -139,9 +144,15 @@ void GameDataStore::restoreStored(Answer done) {
       if (!stored.empty()) logger_.info("[gamedata] the stored game files lack " + missing.front());
       return done(false);
     }
-    files_.registerAll(std::move(stored));
+    assets_.registerAll(Layer::IMPORTED, std::move(stored));
     done(true);
   });
+}
+
+void GameDataStore::useImported(formats::FileMap files) {
+  assets_.clearLayer(Layer::BUILT_IN);
+  assets_.clearLayer(Layer::IMPORTED);
+  assets_.registerAll(Layer::IMPORTED, std::move(files));
 }
 
 void GameDataStore::saveImported(const formats::FileMap& files, Database::Done done) {
@@ -151,4 +162,4 @@ void GameDataStore::saveImported(const formats::FileMap& files, Database::Done d
   database_.replaceAll(kGameDataStore, std::move(entries), std::move(done));
 }
 
-}  // namespace icx::platform
+}  // namespace icx::assets
