@@ -50,7 +50,7 @@ class GameFiles {
   // The upper-case names ending in the upper-cased suffix (all without one), ascending.
   std::vector<std::string> list(std::string_view suffix = {}) const;
   // The bytes; throws FormatError "Game file not loaded: {name}" with the name as given. The view
-  // stays valid while the entry is not replaced (files are never unloaded).
+  // stays valid while the entry is neither replaced nor removed.
   std::span<const uint8_t> get(std::string_view name) const;
   // The same bytes, shared, for callers that keep them beyond a replacement.
   SharedBytes getShared(std::string_view name) const;
