@@ -317,7 +317,7 @@ TEST_F(GameStateTest, SingletonsAndLookups) {
 
 TEST_F(GameStateTest, ObjectIdsCountFromOneInEachGameState) {
   make(SceneId::ARENA0);
-  GameState other(GameContext{settings, registry, dl, vga, held, logger, nullptr, 1}, SceneId::ARENA0);
+  GameState other(GameContext{settings, registry, dl, vga, held, logger, assets, nullptr, 1}, SceneId::ARENA0);
   std::vector<int> ids;
   for (GameState* g : {gs.get(), &other, gs.get(), gs.get(), &other}) {
     auto o = std::make_unique<LogObject>("o", log);
@@ -331,7 +331,7 @@ TEST_F(GameStateTest, ObjectIdsCountFromOneInEachGameState) {
 
   // A scene's start-up objects: a second run builds the same ids.
   auto sceneIds = [&] {
-    GameState g(GameContext{settings, registry, dl, vga, held, logger, nullptr, 1}, SceneId::INTRO);
+    GameState g(GameContext{settings, registry, dl, vga, held, logger, assets, nullptr, 1}, SceneId::INTRO);
     std::vector<int> out;
     for (GameObject* o : g.findObjects([](const GameObject&) { return true; })) out.push_back(o->id());
     return out;
