@@ -57,7 +57,7 @@ TEST(Import, MissingFilesAreListedInRequiredOrder) {
 }
 
 TEST(Import, NoGameFiles) {
-  testing::PngSpec grey;
+  testing::PngSource grey;
   grey.colorType = 0;
   grey.samples = {7};
   Bytes t = text("hello"), png = testing::makePng(grey);

@@ -10,7 +10,7 @@ namespace icx::formats {
 namespace {
 
 using testing::Bytes;
-using testing::PngSpec;
+using testing::PngSource;
 
 std::string errorOf(const Bytes& png) {
   try {
@@ -21,8 +21,8 @@ std::string errorOf(const Bytes& png) {
   return "(no error)";
 }
 
-PngSpec randomSpec(uint8_t colorType, uint8_t depth, uint32_t w, uint32_t h, uint32_t seed) {
-  PngSpec s;
+PngSource randomSource(uint8_t colorType, uint8_t depth, uint32_t w, uint32_t h, uint32_t seed) {
+  PngSource s;
   s.width = w;
   s.height = h;
   s.colorType = colorType;
@@ -49,7 +49,7 @@ TEST(Png, DecodesEveryAllowedColourTypeAndDepth) {
                         {2, 8}, {2, 16}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
   for (const Kind& k : kinds) {
     for (uint32_t w : {1u, 7u, 33u}) {
-      PngSpec s = randomSpec(k.colorType, k.depth, w, 11, w * 100 + k.depth);
+      PngSource s = randomSource(k.colorType, k.depth, w, 11, w * 100 + k.depth);
       unsigned ch = testing::pngChannels(k.colorType);
       if (k.colorType == 3) {
         unsigned entries = (1u << k.depth) - 1;  // one index value lies beyond the palette
@@ -98,7 +98,7 @@ TEST(Png, DecodesEveryAllowedColourTypeAndDepth) {
 }
 
 TEST(Png, PaletteAndAlphaTables) {
-  PngSpec s = randomSpec(3, 8, 4, 4, 1);
+  PngSource s = randomSource(3, 8, 4, 4, 1);
   s.plte = {10, 20, 30, 40, 50, 60};
   s.trns = {7};
   PngImage img = readPng(testing::makePng(s));
@@ -112,7 +112,7 @@ TEST(Png, PaletteAndAlphaTables) {
 }
 
 TEST(Png, TransparentKeyForGreyAndRgb) {
-  PngSpec g = randomSpec(0, 4, 8, 2, 3);
+  PngSource g = randomSource(0, 4, 8, 2, 3);
   g.samples = {0, 5, 15, 5, 1, 2, 3, 4, 5, 5, 5, 5, 0, 0, 0, 0};
   g.trns = {0, 5};
   PngImage gi = readPng(testing::makePng(g));
@@ -121,7 +121,7 @@ TEST(Png, TransparentKeyForGreyAndRgb) {
   EXPECT_EQ(gi.rgba[4 * 1 + 0], 85);  // 5 × 17
   EXPECT_EQ(gi.rgba[4 * 2 + 3], 255);
 
-  PngSpec g16 = randomSpec(0, 16, 2, 1, 3);
+  PngSource g16 = randomSource(0, 16, 2, 1, 3);
   g16.samples = {0x1234, 0x12FF};
   g16.trns = {0x12, 0x34};  // compared with the full 16-bit sample, not its high byte
   PngImage g16i = readPng(testing::makePng(g16));
@@ -129,7 +129,7 @@ TEST(Png, TransparentKeyForGreyAndRgb) {
   EXPECT_EQ(g16i.rgba[7], 255);
   EXPECT_EQ(g16i.rgba[4], 0x12);
 
-  PngSpec c = randomSpec(2, 8, 2, 1, 3);
+  PngSource c = randomSource(2, 8, 2, 1, 3);
   c.samples = {1, 2, 3, 1, 2, 4};
   c.trns = {0, 1, 0, 2, 0, 3};
   PngImage ci = readPng(testing::makePng(c));
@@ -138,24 +138,24 @@ TEST(Png, TransparentKeyForGreyAndRgb) {
 }
 
 TEST(Png, SixteenBitRgbaKeepsTheHighBytes) {
-  PngSpec s = randomSpec(6, 16, 1, 1, 0);
+  PngSource s = randomSource(6, 16, 1, 1, 0);
   s.samples = {0xABCD, 0x0102, 0xFF00, 0x80FF};
   PngImage img = readPng(testing::makePng(s));
   EXPECT_EQ(img.rgba, (Bytes{0xAB, 0x01, 0xFF, 0x80}));
 }
 
 TEST(Png, Refusals) {
-  Bytes good = testing::makePng(randomSpec(6, 8, 5, 5, 9));
+  Bytes good = testing::makePng(randomSource(6, 8, 5, 5, 9));
   EXPECT_EQ(errorOf(Bytes{}), "This is not a PNG image.");
   Bytes notPng = good;
   notPng[1] = 'Q';
   EXPECT_EQ(errorOf(notPng), "This is not a PNG image.");
 
-  PngSpec inter = randomSpec(6, 8, 5, 5, 9);
+  PngSource inter = randomSource(6, 8, 5, 5, 9);
   inter.interlace = 1;
   EXPECT_EQ(errorOf(testing::makePng(inter)), "Interlaced PNG images are not supported: save it without interlacing.");
 
-  PngSpec noPal = randomSpec(3, 8, 4, 4, 1);
+  PngSource noPal = randomSource(3, 8, 4, 4, 1);
   noPal.plte = {1, 2, 3};
   noPal.writePlte = false;
   EXPECT_EQ(errorOf(testing::makePng(noPal)), "The PNG image is damaged (no palette).");
@@ -173,7 +173,7 @@ TEST(Png, Refusals) {
 
 TEST(Png, TooBig) {
   // Header says 4097 × 4096 (over 16,777,216 pixels); the data never gets inflated.
-  Bytes b = testing::makePng(randomSpec(0, 8, 1, 1, 0));
+  Bytes b = testing::makePng(randomSource(0, 8, 1, 1, 0));
   auto setBe = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
   };
@@ -185,14 +185,14 @@ TEST(Png, TooBig) {
 }
 
 TEST(Png, DamagedData) {
-  PngSpec s = randomSpec(2, 8, 20, 20, 5);
+  PngSource s = randomSource(2, 8, 20, 20, 5);
   Bytes good = testing::makePng(s);
   // A chunk that runs past the end of the data.
   Bytes cut = good;
   cut.resize(cut.size() - 20);
   EXPECT_EQ(errorOf(cut), "The PNG image is damaged.");
   // No IDAT at all, and an image whose data is short by one row.
-  PngSpec tall = s;
+  PngSource tall = s;
   Bytes taller = testing::makePng(tall);
   taller[20 + 3] = 21;  // height 21: one row more than the data holds
   EXPECT_EQ(errorOf(taller), "The PNG image is damaged.");
@@ -218,7 +218,7 @@ TEST(Png, DamagedData) {
 }
 
 TEST(Png, MoreDataThanNeededIsIgnored) {
-  PngSpec s = randomSpec(0, 8, 4, 4, 5);
+  PngSource s = randomSource(0, 8, 4, 4, 5);
   Bytes b = testing::makePng(s);
   b[20 + 3] = 3;  // claims 3 rows of the 4 that are there: inflation stops after 3
   PngImage img = readPng(b);

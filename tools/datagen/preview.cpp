@@ -33,7 +33,7 @@ void PreviewImage::text(const formats::Font& f, std::string_view bytes, int x0, 
 }
 
 std::vector<uint8_t> PreviewImage::png() const {
-  formats::testing::PngSpec image;
+  formats::testing::PngSource image;
   image.width = uint32_t(w_), image.height = uint32_t(h_), image.colorType = 2, image.bitDepth = 8;
   image.samples = rgb_;
   return formats::testing::makePng(image);

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   std::mt19937 rng(7);
   for (K k : {K{0, 1}, K{0, 2}, K{0, 4}, K{0, 8}, K{0, 16}, K{3, 1}, K{3, 2}, K{3, 4}, K{3, 8}, K{2, 8}, K{2, 16},
               K{4, 8}, K{4, 16}, K{6, 8}, K{6, 16}}) {
-    PngSpec s;
+    PngSource s;
     s.width = 5;
     s.height = 6;
     s.colorType = k.ct;

@@ -248,7 +248,7 @@ Bytes makePngChunks(const std::vector<std::pair<std::string, Bytes>>& chunks) {
   return out;
 }
 
-Bytes makePng(const PngSpec& s) {
+Bytes makePng(const PngSource& s) {
   unsigned ch = pngChannels(s.colorType);
   size_t rowBytes = (size_t(s.width) * ch * s.bitDepth + 7) / 8;
   size_t bpp = std::max<size_t>(1, ch * s.bitDepth / 8);

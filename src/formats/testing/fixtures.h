@@ -62,7 +62,7 @@ ZipLayout zipLayout(const Bytes& zip);
 void put16(Bytes& b, size_t at, uint16_t v);
 void put32(Bytes& b, size_t at, uint32_t v);
 
-struct PngSpec {
+struct PngSource {
   uint32_t width = 1, height = 1;
   uint8_t colorType = 6, bitDepth = 8;
   uint8_t interlace = 0;
@@ -76,6 +76,6 @@ unsigned pngChannels(uint8_t colorType);
 // A PNG signature followed by these chunks (type, body), each with its CRC.
 Bytes makePngChunks(const std::vector<std::pair<std::string, Bytes>>& chunks);
 // Packs and filters the rows (filter type cycles 0–4 by row), compresses and writes the chunks.
-Bytes makePng(const PngSpec& spec);
+Bytes makePng(const PngSource& source);
 
 }  // namespace icx::formats::testing

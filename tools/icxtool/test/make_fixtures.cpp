@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   put16(damaged, last + 28, uint16_t(damaged.size() - last));
   write(dir / "damaged.zip", damaged);
   write(dir / "installer.exe", makeSelfExtracting(120000, good));
-  PngSpec png;
+  PngSource png;
   png.width = 2;
   png.height = 2;
   png.colorType = 3;
