@@ -34,6 +34,16 @@ uint32_t hash3(uint32_t a, int32_t b, int32_t c) {
 
 int floorInt(double v) { return int(std::floor(v)); }
 
+// A turn by a fixed angle: its cosine and sine, computed once.
+struct Turn {
+  double c, s;
+};
+Turn turnOf(double deg) {
+  double a = deg * core::content::kPi / 180;
+  return {core::content::cos(a), core::content::sin(a)};
+}
+Vec turned(Vec v, Turn t) { return {v.x * t.c - v.y * t.s, v.x * t.s + v.y * t.c}; }
+
 // Inside test and surface normal of a shape at a point; (u, v) are coordinates fixed to the shape.
 struct Sample {
   bool inside = false;
@@ -47,42 +57,80 @@ Vec centroid(const std::vector<Vec>& pts) {
   return pts.empty() ? c : c * (1.0 / double(pts.size()));
 }
 
-Sample sample(const Shape& s, Vec p) {
+// What sampling a shape needs that does not depend on the point, worked out once per paint.
+struct Prepared {
+  const Shape& s;
+  struct Edge {
+    Vec a, out;  // a corner and the outward unit normal of the edge starting there
+  };
+  std::vector<Edge> edges;  // POLY edges of non-zero length
+  Vec c, ax;                // POLY centroid and axis; CAPSULE axis
+  double hw = 0;            // POLY half width along the axis (when bulged)
+  Vec ab;                   // CAPSULE a → b
+  double l2 = 0;            // CAPSULE |ab|²
+  Turn toShape{1, 0}, fromShape{1, 0};  // ELLIPSE axis turns
+
+  explicit Prepared(const Shape& shape) : s(shape) {
+    switch (s.kind) {
+      case Shape::POLY: {
+        size_t n = s.pts.size();
+        if (n < 3) return;
+        double area = 0;
+        for (size_t i = 0; i < n; ++i) {
+          Vec a = s.pts[i], b = s.pts[(i + 1) % n];
+          area += a.x * b.y - b.x * a.y;
+        }
+        double wind = area >= 0 ? 1 : -1;
+        for (size_t i = 0; i < n; ++i) {
+          Vec a = s.pts[i], b = s.pts[(i + 1) % n];
+          Vec e = b - a;
+          double l = length(e);
+          if (l <= 0) continue;
+          // Outward normal for this winding (screen y down).
+          edges.push_back({a, Vec{e.y, -e.x} * (wind / l)});
+        }
+        c = centroid(s.pts);
+        ax = s.pts[1] - s.pts[0];
+        double al = length(ax);
+        ax = al > 0 ? ax * (1 / al) : Vec{1, 0};
+        if (s.bulge > 0)
+          for (auto q : s.pts) hw = std::max(hw, std::fabs((q.x - c.x) * ax.x + (q.y - c.y) * ax.y));
+        return;
+      }
+      case Shape::CAPSULE: {
+        ab = s.b - s.a;
+        l2 = ab.x * ab.x + ab.y * ab.y;
+        double l = std::sqrt(l2);
+        ax = l > 0 ? ab * (1 / l) : Vec{1, 0};
+        return;
+      }
+      case Shape::ELLIPSE:
+        toShape = turnOf(-s.angle), fromShape = turnOf(s.angle);
+        return;
+    }
+  }
+};
+
+Sample sample(const Prepared& ps, Vec p) {
+  const Shape& s = ps.s;
   Sample r;
   switch (s.kind) {
     case Shape::POLY: {
-      size_t n = s.pts.size();
-      if (n < 3) return r;
-      double area = 0;
-      for (size_t i = 0; i < n; ++i) {
-        Vec a = s.pts[i], b = s.pts[(i + 1) % n];
-        area += a.x * b.y - b.x * a.y;
-      }
-      double wind = area >= 0 ? 1 : -1;
+      if (s.pts.size() < 3) return r;
       double best = 1e9;
       Vec bestOut;
-      for (size_t i = 0; i < n; ++i) {
-        Vec a = s.pts[i], b = s.pts[(i + 1) % n];
-        Vec e = b - a;
-        double l = length(e);
-        if (l <= 0) continue;
-        // Outward normal for this winding (screen y down).
-        Vec out = Vec{e.y, -e.x} * (wind / l);
+      for (const auto& [a, out] : ps.edges) {
         double d = (p.x - a.x) * out.x + (p.y - a.y) * out.y;
         if (d > 0) return r;
         if (-d < best) best = -d, bestOut = out;
       }
       r.inside = true;
-      Vec c = centroid(s.pts);
-      Vec ax = s.pts[1] - s.pts[0];
-      double al = length(ax);
-      ax = al > 0 ? ax * (1 / al) : Vec{1, 0};
+      Vec c = ps.c, ax = ps.ax;
       r.u = (p.x - c.x) * ax.x + (p.y - c.y) * ax.y;
       r.v = (p.x - c.x) * -ax.y + (p.y - c.y) * ax.x;
       N3 nn{0, 0, 1};
       if (s.bulge > 0) {
-        double hw = 0;
-        for (auto q : s.pts) hw = std::max(hw, std::fabs((q.x - c.x) * ax.x + (q.y - c.y) * ax.y));
+        double hw = ps.hw;
         if (hw > 0) nn.x += ax.x * s.bulge * r.u / hw, nn.y += ax.y * s.bulge * r.u / hw;
       }
       if (best < s.bevel) {
@@ -93,8 +141,8 @@ Sample sample(const Shape& s, Vec p) {
       return r;
     }
     case Shape::CAPSULE: {
-      Vec ab = s.b - s.a;
-      double l2 = ab.x * ab.x + ab.y * ab.y;
+      Vec ab = ps.ab;
+      double l2 = ps.l2;
       double t = l2 > 0 ? std::clamp(((p.x - s.a.x) * ab.x + (p.y - s.a.y) * ab.y) / l2, 0.0, 1.0) : 0.0;
       Vec c = s.a + ab * t;
       double rad = s.ra + (s.rb - s.ra) * t;
@@ -105,20 +153,19 @@ Sample sample(const Shape& s, Vec p) {
       double k = dl / rad;
       Vec u = dl > 0 ? d * (1 / dl) : Vec{0, 0};
       r.n = normalized({u.x * k, u.y * k, std::sqrt(std::max(0.0, 1 - k * k)) + 0.15});
-      double l = std::sqrt(l2);
-      Vec ax = l > 0 ? ab * (1 / l) : Vec{1, 0};
+      Vec ax = ps.ax;
       r.u = (p.x - s.a.x) * ax.x + (p.y - s.a.y) * ax.y;
       r.v = (p.x - s.a.x) * -ax.y + (p.y - s.a.y) * ax.x;
       return r;
     }
     case Shape::ELLIPSE: {
-      Vec l = rotate(p - s.a, -s.angle);
+      Vec l = turned(p - s.a, ps.toShape);
       if (s.ra <= 0 || s.rb <= 0) return r;
       double qx = l.x / s.ra, qy = l.y / s.rb;
       double q = qx * qx + qy * qy;
       if (q >= 1) return r;
       r.inside = true;
-      Vec nxy = rotate({qx, qy}, s.angle);
+      Vec nxy = turned({qx, qy}, ps.fromShape);
       r.n = normalized({nxy.x, nxy.y, std::sqrt(1 - q) + 0.1});
       r.u = l.x, r.v = l.y;
       return r;
@@ -131,11 +178,7 @@ Sample sample(const Shape& s, Vec p) {
 
 double length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-Vec rotate(Vec v, double deg) {
-  double a = deg * core::content::kPi / 180;
-  double c = core::content::cos(a), s = core::content::sin(a);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+Vec rotate(Vec v, double deg) { return turned(v, turnOf(deg)); }
 
 Vec fromDown(double deg) {
   double a = deg * core::content::kPi / 180;
@@ -244,10 +287,11 @@ int Canvas::paint(const Shape& s, const Material& m, int tag) {
   tags_.push_back(tag);
   int x0 = std::max(0, floorInt(s.left()) + ox_ - 1), x1 = std::min(w_, floorInt(s.right()) + ox_ + 2);
   int y0 = std::max(0, floorInt(s.top()) + oy_ - 1), y1 = std::min(h_, floorInt(s.bottom()) + oy_ + 2);
+  const Prepared prepared(s);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       int rx = x - ox_, ry = y - oy_;
-      Sample smp = sample(s, {rx + 0.5, ry + 0.5});
+      Sample smp = sample(prepared, {rx + 0.5, ry + 0.5});
       if (!smp.inside) continue;
       Px& p = at(x, y);
       p.part = int16_t(part);
@@ -326,11 +370,14 @@ void Canvas::outline() {
 
 std::vector<uint8_t> Canvas::resolve() const {
   std::vector<uint8_t> idx(px_.size(), 0);
-  for (size_t i = 0; i < px_.size(); ++i) {
-    const Px& p = px_[i];
-    if (p.kind == 1) idx[i] = uint8_t(p.base + std::max<int>(p.level, p.base == 0 ? 1 : 0));
-    else if (p.kind == 2) idx[i] = uint8_t(p.base + p.level);
-  }
+  // Nothing is painted outside the painted area.
+  for (int y = y0_; y < y1_; ++y)
+    for (int x = x0_; x < x1_; ++x) {
+      size_t i = size_t(y) * size_t(w_) + size_t(x);
+      const Px& p = px_[i];
+      if (p.kind == 1) idx[i] = uint8_t(p.base + std::max<int>(p.level, p.base == 0 ? 1 : 0));
+      else if (p.kind == 2) idx[i] = uint8_t(p.base + p.level);
+    }
   return idx;
 }
 
