@@ -9,12 +9,17 @@
 #include <tuple>
 
 #include "formats/testing/fixtures.h"
+#include "testing/written_set.h"
 
 namespace icx::datagen {
 namespace {
 
+using testing::writtenSet;
+
+// One run in the datagen tool (the written set), one here.
 TEST(DataGen, TwoRunsGiveTheSameSet) {
-  auto a = generateDataSet(), b = generateDataSet();
+  const auto& a = writtenSet();
+  auto b = generateDataSet();
   EXPECT_EQ(setDigest(a), setDigest(b));
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].name;
@@ -27,12 +32,12 @@ TEST(DataGen, SetMatchesTheRecordedDigest) {
   std::ifstream in(ICX_DATAGEN_DIGEST_FILE);
   std::string recorded;
   std::getline(in, recorded);
-  EXPECT_EQ(setDigest(generateDataSet()), recorded)
+  EXPECT_EQ(setDigest(writtenSet()), recorded)
       << "the generated set changed; if the change is intended run: datagen --digest > tools/datagen/set.digest";
 }
 
 TEST(DataGen, ManifestListsEveryOtherFileWithItsSize) {
-  auto set = generateDataSet();
+  const auto& set = writtenSet();
   ASSERT_EQ(set.back().name, kManifestName);
   auto j = nlohmann::json::parse(set.back().bytes);
   ASSERT_EQ(j["files"].size(), set.size() - 1);
@@ -43,7 +48,7 @@ TEST(DataGen, ManifestListsEveryOtherFileWithItsSize) {
 }
 
 TEST(DataGen, EveryFileReadsBackThroughTheGame) {
-  auto set = generateDataSet();
+  const auto& set = writtenSet();
   struct Case {
     const char* name;
     int size;

@@ -11,6 +11,7 @@
 #include "formats/anim_script.h"
 #include "formats/testing/fixtures.h"
 #include "robot_build.h"
+#include "testing/written_set.h"
 
 namespace icx::datagen {
 namespace {
@@ -18,8 +19,10 @@ namespace {
 using formats::AfRaw;
 using formats::AnimTag;
 
+bool isRobotFile(std::string_view name) { return name.starts_with("FIGHTR") && name.ends_with(".AF"); }
+
 const std::vector<DataFile>& robotFiles() {
-  static const auto files = robots();
+  static const auto files = testing::writtenFiles(isRobotFile);
   return files;
 }
 

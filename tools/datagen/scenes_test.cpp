@@ -15,6 +15,7 @@
 #include "robot_model.h"
 #include "scene_desc.h"
 #include "scene_kit.h"
+#include "testing/written_set.h"
 
 namespace icx::datagen {
 namespace {
@@ -27,7 +28,7 @@ struct Scenes {
 const Scenes& scenes() {
   static const Scenes s = [] {
     Scenes out;
-    for (auto& f : scenesAndArenas()) {
+    for (auto& f : testing::writtenFiles([](std::string_view name) { return name.ends_with(".BK"); })) {
       out.raw[f.name] = formats::readBk(f.bytes);  // the game's strict reader
       out.bytes[f.name] = std::move(f.bytes);
     }
@@ -322,7 +323,8 @@ TEST(Scenes, ScreensWithRobotsCarryTheEffectRamps) {
     }
   }
   // The robots draw only in their three colour bands and in those ramps.
-  static const auto robotFiles = robots();
+  static const auto robotFiles =
+      testing::writtenFiles([](std::string_view name) { return name.starts_with("FIGHTR") && name.ends_with(".AF"); });
   for (const auto& f : robotFiles) {
     auto af = formats::readAf(f.bytes);
     std::set<int> used;

@@ -9,6 +9,7 @@
 #include "content.h"
 #include "datagen.h"
 #include "formats/testing/fixtures.h"
+#include "testing/written_set.h"
 
 namespace icx::datagen {
 namespace {
@@ -22,7 +23,7 @@ uint32_t word(const std::vector<uint8_t>& b, size_t at) {
 std::vector<SoundSlot> slots() { return parseSoundSlots("sounds/slots.txt", contentFile("sounds/slots.txt")); }
 
 TEST(Sounds, BankReadsBackWithTheFixedLayoutAndEverySlotFilled) {
-  auto files = soundBank();
+  auto files = testing::writtenFiles([](std::string_view name) { return name == "SOUNDS.DAT"; });
   ASSERT_EQ(files.size(), 1u);
   ASSERT_EQ(files[0].name, "SOUNDS.DAT");
   const auto& bytes = files[0].bytes;

@@ -11,6 +11,7 @@
 #include "roster.h"
 #include "formats/text_table.h"
 #include "platform/log.h"
+#include "testing/written_set.h"
 
 namespace icx::datagen {
 namespace {
@@ -41,7 +42,7 @@ std::set<int> germanGaps() {
 class TextTables : public ::testing::Test {
  protected:
   void SetUp() override {
-    files_ = textTables();
+    files_ = testing::writtenFiles([](std::string_view name) { return name == "ENGLISH.DAT" || name == "GERMAN.DAT"; });
     catalogue_ = textCatalogue();
     for (const auto& f : files_) assets_.registerFile(assets::Layer::BUILT_IN, f.name, f.bytes);
   }

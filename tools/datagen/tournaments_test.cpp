@@ -8,6 +8,7 @@
 #include "formats/byte_writer.h"
 #include "formats/sprite.h"
 #include "formats/testing/fixtures.h"
+#include "testing/written_set.h"
 
 namespace icx::datagen {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 using formats::testing::errorOf;
 
 const std::vector<DataFile>& files() {
-  static const std::vector<DataFile> f = pilotsAndTournaments();
+  static const std::vector<DataFile> f = testing::writtenFiles(
+      [](std::string_view name) { return name.ends_with(".PIC") || name.ends_with(".TRN"); });
   return f;
 }
 
