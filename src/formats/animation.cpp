@@ -1,5 +1,6 @@
 #include "formats/animation.h"
 
+#include <algorithm>
 #include <string>
 
 namespace icx::formats {
@@ -28,7 +29,8 @@ Animation readAnimation(ByteReader& r, bool lenient) {
   uint8_t spriteCount = r.u8();
   if (coordCount > kMaxCoords && !lenient)
     throw FormatError("Animation has too many coords (" + std::to_string(coordCount) + ")");
-  a.coords.reserve(coordCount);
+  // Every coordinate takes 4 bytes: the data left bounds what a lenient read of a made-up count reserves.
+  a.coords.reserve(std::min<size_t>(coordCount, r.remaining() / 4));
   for (unsigned i = 0; i < coordCount; ++i) a.coords.push_back(decodeCollisionWord(r.u32()));
   a.animString = r.terminatedStr(lenient ? kLenientStringLimit : kAnimStringLimit);
   uint8_t extraCount = r.u8();

@@ -96,6 +96,9 @@ TEST(Bk, ListQuirksReadAlike) {
   bytes.pop_back();
   EXPECT_EQ(errorOf([&] { readBk(bytes); }), "Read of 30 bytes at 125 past end of data (154)");
   EXPECT_THROW(readBk(V{1, 2, 3}), RangeError);
+  // A record cut inside its next-record offset fails there.
+  bytes.resize(11);
+  EXPECT_EQ(errorOf([&] { readBk(bytes); }), "Read of 4 bytes at 9 past end of data (11)");
 }
 
 TEST(Bk, AnimationLimitsOnBothSides) {
@@ -103,6 +106,10 @@ TEST(Bk, AnimationLimitsOnBothSides) {
   EXPECT_NO_THROW(readRaw(rawAnimation(256, 3, 0), false));
   EXPECT_EQ(errorOf([&] { readRaw(rawAnimation(257, 3, 0), false); }), "Animation has too many coords (257)");
   EXPECT_EQ(readRaw(rawAnimation(257, 3, 0), true).coords.size(), 257u);
+  // A lenient count far beyond the data is a range error where the data runs out.
+  V cut = rawAnimation(2, 3, 0);
+  cut[8] = 0xFF, cut[9] = 0xFF;
+  EXPECT_EQ(errorOf([&] { readRaw(cut, true); }), "Read of 4 bytes at 23 past end of data (" + std::to_string(cut.size()) + ")");
   // Animation string: 1023 / 1024.
   EXPECT_NO_THROW(readRaw(rawAnimation(0, 1023, 0), false));
   EXPECT_EQ(errorOf([&] { readRaw(rawAnimation(0, 1024, 0), false); }), "String too long (1024 >= 1024)");

@@ -38,8 +38,12 @@ class ByteReader {
   // The next n bytes as a view into the data (no copy).
   ByteView bytes(size_t n);
 
-  // Move the cursor without a check; the next read checks.
-  void skip(size_t n) { pos_ += n; }
+  // Moves past n bytes, which must be there (the RangeError of a read otherwise, the cursor unmoved).
+  void skip(size_t n) {
+    need(n);
+    pos_ += n;
+  }
+  // Moves the cursor without a check; the next read checks.
   void seek(size_t p) { pos_ = p; }
 
   // n bytes; the text up to the first 0 byte.

@@ -42,7 +42,13 @@ TEST(ByteReader, ReadPastEndNamesWidthPositionAndLength) {
   EXPECT_EQ(errorOf([&] { r.u16(); }), "Read of 2 bytes at 2 past end of data (3)");
   EXPECT_EQ(r.pos(), 2u);  // a failed read does not move
   EXPECT_THROW(r.u32(), RangeError);
-  r.skip(5);  // no check
+  // Skipping past the end fails like a read and leaves the cursor; seeking there is allowed.
+  EXPECT_EQ(errorOf([&] { r.skip(2); }), "Read of 2 bytes at 2 past end of data (3)");
+  EXPECT_EQ(r.pos(), 2u);
+  r.skip(1);
+  EXPECT_EQ(r.pos(), 3u);
+  EXPECT_EQ(errorOf([&] { r.skip(SIZE_MAX); }), "Read of " + std::to_string(SIZE_MAX) + " bytes at 3 past end of data (3)");
+  r.seek(7);
   EXPECT_EQ(r.remaining(), 0u);
   EXPECT_EQ(errorOf([&] { r.u8(); }), "Read of 1 bytes at 7 past end of data (3)");
   r.seek(SIZE_MAX);
