@@ -1,14 +1,18 @@
 # Numeric flags shared by both builds: fights must come out the same natively and in wasm.
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
 
+# Undefined behaviour stops the program in both sanitizer builds, so a test or fuzzer fails on it
+# instead of printing it and carrying on.
 option(ICX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(ICX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # -O1 keeps the reports readable and runs the tests several times faster than -O0.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 if(ICX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

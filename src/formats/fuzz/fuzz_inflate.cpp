@@ -2,9 +2,9 @@
 // the same output and the same stream length, or both fail; the output limit always holds.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "formats/fuzz/fuzz_check.h"
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> part;
     InflateResult p = inflateRaw(in, part, limit, /*stopAtLimit=*/true);
     check(p.status == InflateStatus::kFull || p.status == InflateStatus::kDone, "stopAtLimit status");
-    check(part.size() == limit && std::memcmp(part.data(), ref.out.data(), limit) == 0, "stopAtLimit prefix");
+    check(part.size() == limit && std::equal(part.begin(), part.end(), ref.out.begin()), "stopAtLimit prefix");
   }
 
   // The zlib wrapper, when the input happens to carry a valid header.
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZlibResult zref = zlibInflate(data, size, 15);
   if (zr.status == InflateStatus::kDone) {
     // zlib also checks the Adler-32 trailer, which we do not; the data must still agree.
-    check(zref.out.size() >= wrapped.size() && std::memcmp(zref.out.data(), wrapped.data(), wrapped.size()) == 0,
+    // std::equal, not memcmp: an empty output has no data pointer.
+    check(zref.out.size() >= wrapped.size() && std::equal(wrapped.begin(), wrapped.end(), zref.out.begin()),
           "zlib-wrapped output differs");
   } else {
     check(!zref.done, "we refuse a zlib stream that zlib accepts");
