@@ -32,12 +32,11 @@ BkRaw readBk(ByteView data, bool lenient) {
   }
   ByteView bg = r.bytes(size_t(bk.width) * bk.height);
   bk.background.assign(bg.begin(), bg.end());
+  // Palettes are added as their bytes are read: a made-up count costs no allocation beyond the data.
   uint8_t count = r.u8();
-  bk.palettes.resize(count);
-  bk.remaps.resize(count);
   for (unsigned i = 0; i < count; ++i) {
-    bk.palettes[i].load(r);
-    bk.remaps[i].load(r);
+    bk.palettes.emplace_back().load(r);
+    bk.remaps.emplace_back().load(r);
   }
   ByteView st = r.bytes(kSoundTableSize);
   std::copy(st.begin(), st.end(), bk.soundTable.begin());

@@ -6,6 +6,7 @@
 
 #include "formats/errors.h"
 #include "formats/fuzz/fuzz_check.h"
+#include "formats/memory_caps.h"
 #include "formats/sprite.h"
 
 using namespace icx::formats;
@@ -14,9 +15,12 @@ using icx::formats::fuzz::check;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   int w = data[0] | (data[1] << 8), h = data[2] | (data[3] << 8);
+  size_t total = size_t(w) * size_t(h);
+  // Between 64 Ki pixels and the decoder's cap every size runs the code a smaller one runs, at up to
+  // 64 times the cost (the picture is allocated, encoded and decoded again); sizes above the cap stay.
+  if (total > (size_t(1) << 16) && total <= kMaxSpritePixels) return 0;
   std::span<const uint8_t> rle(data + 4, size - 4);
   auto px = decodeSpritePixels(rle, w, h);
-  size_t total = size_t(w) * size_t(h);
   check(px.size() == total || px.size() == 1, "decoded size");
   if (px.size() != total) return 0;
   try {
