@@ -14,7 +14,7 @@
 #include "settings/settings.h"
 #include "formats/pilot.h"
 #include "game/game_object.h"
-#include "game/game_random.h"
+#include "engine/game_random.h"
 #include "game/input.h"
 #include "game/match_settings.h"
 #include "game/scene.h"
@@ -24,6 +24,8 @@
 #include "render/vga_state.h"
 
 namespace icx::game {
+
+using engine::GameRandom;
 
 inline constexpr int kFadeTicks = 30;
 inline constexpr int kInputGuardTicks = 25;  // static ticks a new menu scene ignores input

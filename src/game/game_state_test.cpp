@@ -490,7 +490,7 @@ TEST_F(GameStateTest, TrackedSoundsSweepTheirPanning) {
   gs->playSound(300);  // out of range
   gs->playSound(-1);
   EXPECT_TRUE(gs->tracker.empty());
-  gs->playSound(12, SoundOptions{-100, 100, true, 0, 1});
+  gs->playSound(12, SoundOptions{.panning = -100, .panningEnd = 100, .hasPanningSweep = true});
   ASSERT_EQ(gs->tracker.size(), 1u);
   gs->trackerTick(25);
   gs->trackerTick(25);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_random.h"
+#include "engine/game_random.h"
 #include "game/input.h"
 #include "game/match_settings.h"
 #include "game/scene_id.h"
@@ -12,6 +12,8 @@
 #include "game/tick_timer.h"
 
 namespace icx::game {
+using engine::GameRandom;
+
 namespace {
 
 TEST(GameRandom, FollowsTheLinearCongruentialSequence) {

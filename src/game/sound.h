@@ -2,15 +2,11 @@
 // The audio engine as the game state sees it: starting effect voices and moving their panning.
 #include <optional>
 
+#include "engine/sound.h"
+
 namespace icx::game {
 
-struct SoundOptions {
-  int panning = 0;  // −100 left … 100 right
-  int panningEnd = 0;
-  bool hasPanningSweep = false;
-  int followObjectId = 0;
-  double pitch = 1;
-};
+using engine::SoundOptions;
 
 class SoundSink {
  public:
@@ -22,6 +18,9 @@ class SoundSink {
   // A started voice, or nothing when none started.
   virtual std::optional<Voice> play(int soundId, const SoundOptions& options) = 0;
   virtual void setPanning(int handle, int panning) = 0;
+  // `smo`: the piece of the music list to play; stopMusic for `smo0` and `smf`.
+  virtual void playMusic(const char* /*file*/) {}
+  virtual void stopMusic() {}
 };
 
 }  // namespace icx::game

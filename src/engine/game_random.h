@@ -3,7 +3,7 @@
 // match generator changes fights, a presentation generator serves menus and cosmetics.
 #include <cstdint>
 
-namespace icx::game {
+namespace icx::engine {
 
 class GameRandom {
  public:
@@ -26,4 +26,4 @@ class GameRandom {
   uint32_t seed_;
 };
 
-}  // namespace icx::game
+}  // namespace icx::engine

@@ -1,6 +1,6 @@
-#include "game/game_random.h"
+#include "engine/game_random.h"
 
-namespace icx::game {
+namespace icx::engine {
 
 int GameRandom::index(int n) {
   if (n <= 0) {
@@ -11,4 +11,4 @@ int GameRandom::index(int n) {
   return i >= n ? n - 1 : i;
 }
 
-}  // namespace icx::game
+}  // namespace icx::engine

@@ -1,0 +1,187 @@
+#pragma once
+// Robots (HARs): a robot is a GameObject of group 2 whose `har` is this record and whose callbacks
+// are the robot handlers: input (`harAct`), physics (`harMove`), hits (`harCollide`, with the hit
+// rules), per-tick timers, walls, stun and presentation (`harDynamicTick`) and what follows an
+// animation's end (`harFinished`). The ground is y = 190, the walls x = 20 and x = 300.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "formats/af.h"
+#include "formats/pilot.h"
+
+namespace icx::engine {
+
+// Robot states. The order is part of the rules: code tests "below VICTORY" and "VICTORY or above".
+enum HarState : int {
+  STATE_NONE = 0,  // transient: an animation just ended, the next input decides
+  STATE_STANDING = 1,
+  STATE_WALKTO = 2,
+  STATE_WALKFROM = 3,
+  STATE_CROUCHING = 4,
+  STATE_CROUCHBLOCK = 5,
+  STATE_JUMPING = 6,
+  STATE_RECOIL = 7,
+  STATE_STANDING_UP = 8,
+  STATE_STUNNED = 9,
+  STATE_BLOCKSTUN = 10,
+  STATE_VICTORY = 11,
+  STATE_DEFEAT = 12,
+  STATE_SCRAP = 13,
+  STATE_DESTRUCTION = 14,
+  STATE_WALLDAMAGE = 15,
+  STATE_DONE = 16,
+};
+
+enum class HarEventType : int {
+  JUMP = 0,
+  AIR_TURN = 1,
+  WALK = 2,
+  AIR_ATTACK_DONE = 3,
+  ATTACK = 4,
+  ENEMY_BLOCK = 5,
+  ENEMY_BLOCK_PROJECTILE = 6,
+  BLOCK = 7,
+  BLOCK_PROJECTILE = 8,
+  LAND_HIT = 9,
+  LAND_HIT_PROJECTILE = 10,
+  TAKE_HIT = 11,
+  TAKE_HIT_PROJECTILE = 12,
+  HAZARD_HIT = 13,
+  ENEMY_HAZARD_HIT = 14,
+  STUN = 15,
+  ENEMY_STUN = 16,
+  RECOVER = 17,
+  HIT_WALL = 18,
+  LAND = 19,
+  DEFEAT = 20,
+  SCRAP = 21,
+  DESTRUCTION = 22,
+  DONE = 23,
+};
+
+struct HarEvent {
+  HarEventType type = HarEventType::JUMP;
+  int playerId = 0;
+  const formats::MoveRecord* move = nullptr;
+  int info = 0;       // hazard
+  int direction = 0;  // +1, −1 or 0 (JUMP, WALK)
+  int wall = 0;       // 0 left, 1 right (HIT_WALL)
+};
+using HarHook = std::function<void(const HarEvent&)>;
+
+// Fixed animation slots of a robot file that the engine plays by number.
+inline constexpr int kMoveJump = 1;
+inline constexpr int kMoveGetUp = 2;
+inline constexpr int kMoveStunned = 3;
+inline constexpr int kMoveCrouch = 4;
+inline constexpr int kMoveStandBlock = 5;
+inline constexpr int kMoveCrouchBlock = 6;
+inline constexpr int kMoveDebris = 7;
+inline constexpr int kMoveBlockSpark = 8;
+inline constexpr int kMoveRecoil = 9;
+inline constexpr int kMoveWalk = 10;
+inline constexpr int kMoveStand = 11;
+inline constexpr int kMoveFirstAttack = 15;  // 15 … 69: searched by the move recogniser
+inline constexpr int kMoveFinalDefeat = 47;
+inline constexpr int kMoveVictory = 48;
+inline constexpr int kMoveDefeat = 49;
+
+// Move categories.
+inline constexpr int kCatThrow = 2;
+inline constexpr int kCatLow = 4;
+inline constexpr int kCatMiddle = 5;
+inline constexpr int kCatHigh = 6;
+inline constexpr int kCatAir = 7;
+inline constexpr int kCatProjectile = 8;
+inline constexpr int kCatHazard = 10;
+inline constexpr int kCatScrap = 12;
+inline constexpr int kCatDestruction = 13;
+
+// The robot ids of the built-in roster the rules name.
+inline constexpr int kRobotZodovudu = 8;
+inline constexpr int kRobotDezu = 10;
+
+struct Har {
+  std::string kind = "har";
+  int id = 0;  // robot id (0 … 10 built in; generated robots 11 … 14)
+  int playerId = 0, pilotId = 0;
+  int state = STATE_STANDING;
+  int executingMove = 0;
+  int close = 0;
+  std::shared_ptr<formats::AfFile> afData;  // run-time copy: variants chosen at creation
+  int damageDone = 0, damageReceived = 0;
+  int airAttacked = 0;
+  int isWallhugging = 0;
+  int isGrabbed = 0;
+  int jumpDelay = 0;
+  int lastDamageValue = 0, lastStunValue = 0;
+  int punchValid = 0, kickValid = 0;
+  float jumpSpeed = 0, superjumpSpeed = 0, fallSpeed = 0, fwdSpeed = 0, backSpeed = 0;
+  int inStasisTicks = 0, throwDuration = 0, blockDuration = 0;
+  bool cornerpushVelApplied = false, cornerpushEnabled = false;
+  int lastHitRawDamage = 0;
+  int height = 55;
+  int stride = 1;
+  int stunFactor = 0;
+  int healthMax = 1, health = 1;
+  int enduranceMax = 1, endurance = 0;
+  std::string inputs;  // input history, newest first (move recognition)
+  int inputChangeTick = 0;
+  char lastInput = 0;
+  // The last action delivered to the robot (`harAct`): what landing, steering and the `ad`/`at`
+  // tags read as the "held direction", so replays and peers agree (never a live device).
+  int heldInput = 0;
+  uint8_t stunTimer = 0;
+  int pPalRef = 0, pHarSwitch = 0, pFadeInTicks = 0, pFadeInTicksLeft = 0, pSustainTicksLeft = 0, pFadeOutTicks = 0,
+      pFadeOutTicksLeft = 0, pColorFn = 0;
+  int walkDestination = -1, walkDoneAnim = 0, walkDoneTick = 0;
+  int customDefeatAnimation = 0;
+  std::vector<int> rehits;
+  bool rehitCombo = false;
+  std::vector<HarHook> hooks;
+  std::map<int, int> disabledAnimations;  // move id → ticks
+  std::map<int, formats::LoadedAnimation> trailCache;  // sprite id → silhouette
+  bool wayDown = false;
+};
+
+// What `harCreate` needs besides the object and the robot file.
+struct HarSetup {
+  int direction = 1;
+  int robotId = 0;
+  formats::Pilot pilot;  // agility, endurance, stun resistance, arm and leg speed, enhancements
+  int playerId = 0;
+  bool wayDown = false;
+  bool tournament = false;  // a tournament fight: fixed power, vitality and jump height
+};
+
+// Fills the object and its Har: derived statistics, object setup, move variants, then plays move 11.
+void harCreate(GameObject& obj, const formats::AfFile& af, const HarSetup& setup);
+// A new round: the counters of the record back to their start, full health, move 11.
+void harReset(GameObject& obj);
+// Plays a move: the central operation (walking into walking does nothing; a missing id does nothing).
+void harSetMove(GameObject& obj, int moveId, bool repeat);
+void harFaceEnemy(GameObject& obj, const GameObject& enemy);
+void harWalkTo(GameObject& obj, int x);
+void harFinished(GameObject& obj);
+void harEvent(GameObject& obj, HarEvent event);
+// Input for one tick: an action bit set (1 neutral, 2 kick, 4 punch, 8 up, 16 down, 32 left, 64
+// right). Movement and stance here; move recognition plugs in at its place.
+void harAct(GameObject& obj, int action);
+void addStun(GameObject& obj, int s);
+// Run by the fight scene at the start of each of its dynamic ticks.
+void pushPlayers(World& world);
+void landingDust(GameObject& obj, bool withSound, double power = 6);
+
+bool harIdle(const GameObject& obj);
+bool harInJump(const GameObject& obj);
+bool harWalking(const GameObject& obj);
+bool harCrouched(const GameObject& obj);
+bool harDrawnInFront(const GameObject& obj);
+
+}  // namespace icx::engine
