@@ -38,6 +38,8 @@ struct WorldHooks {
   // fire pit's `b1`/`b2` frames.
   std::function<bool()> roundStarted;
   std::function<void(GameObject& robot, bool b1, bool b2)> firePit;
+  // The audio engine's jet ambience (certain hazards of the desert arena), panned −100 … 100.
+  std::function<void(int pan)> jetSound;
 };
 
 class World {
