@@ -270,10 +270,19 @@ class GameObject {
  private:
   friend class World;
   void reloadPlayer(const formats::AnimationScript* script);
+  // Frame advance step 3 without repeat: finished, unless onFinish keeps the object going.
+  void finishPlayback();
+  // The entry effects of frame apply; false when they end the apply (`smo0`, or the script was
+  // replaced or the object removed by what they called).
+  bool applyEntryEffects(const formats::ScriptFrame& f, GameObject* enemy, int mp, uint32_t serial);
+  // True while the script the apply started with is still loaded and the object still lives.
+  bool stillPlaying(uint32_t serial) const { return alive && loadSerial_ == serial; }
 
   World* world_;
   int id_ = 0;
   const formats::LoadedAnimation* curAnimation_ = nullptr;
+  bool loaded_ = false;     // setAnimation or setCustomString was called (the script may be null)
+  uint32_t loadSerial_ = 0;  // changes on every reload and on free: re-entrant calls are detected by it
 };
 
 }  // namespace icx::engine
