@@ -5,20 +5,22 @@
 
 #include "core/numeric.h"
 #include "game/tick_length.h"
-#include "game/anim_object.h"
 
 namespace icx::game {
 
-namespace {
-// Objects sharing a layer bit collide when their groups differ; within one group only scenery
-// (which meets anything) and the two robots do.
-bool mayCollide(int groupA, int groupB) {
-  return groupA != groupB || groupA == kGroupScenery || (groupA == kGroupRobot && groupB == kGroupRobot);
-}
-}  // namespace
-
 GameState::GameState(GameContext ctx, SceneId startId)
-    : rand(ctx.seed), menuCtrl(ControllerType::KEYBOARD), ctx_(ctx) {
+    : world_(ctx.assets, ctx.seed), menuCtrl(ControllerType::KEYBOARD), ctx_(ctx) {
+  // What the world's objects ask for goes to the audio through the game state, which mutes it while
+  // silent and pans the sounds that follow objects.
+  world_.hooks.playSound = [this](int id, const SoundOptions& options) { playSound(id, options); };
+  world_.hooks.playMusic = [this](const char* file) {
+    if (silent || !ctx_.sound) return;
+    if (file && *file) ctx_.sound->playMusic(file);
+    else ctx_.sound->stopMusic();
+  };
+  world_.hooks.jetSound = [this](int pan) {
+    if (!silent && ctx_.sound) ctx_.sound->jet(pan);
+  };
   speed = ctx_.settings.gameplay.speed + 5;
   matchSettings = matchSettingsReset(ctx_.settings);
   reconfigureControllers();
@@ -28,7 +30,8 @@ GameState::GameState(GameContext ctx, SceneId startId)
 
 GameState::~GameState() {
   if (sc_) sc_->free();
-  for (auto& e : objects_) e.obj->free();
+  world_.clearScene();
+  world_.bk = nullptr;
 }
 
 // ------------------------------------------------------------------------------------------ players
@@ -46,93 +49,13 @@ void GameState::reconfigureControllers() {
 
 // ------------------------------------------------------------------------------------------ objects
 
-std::vector<GameObject*> GameState::snapshot() const {
-  std::vector<GameObject*> out;
-  out.reserve(objects_.size());
-  for (const auto& e : objects_) out.push_back(e.obj.get());
-  return out;
+void GameState::syncRobots() {
+  for (size_t i = 0; i < 2; ++i) world_.robotIds[i] = players[i].harObjId;
 }
-
-bool GameState::addObject(std::unique_ptr<GameObject> obj, int layer, bool singleton) {
-  if (!obj) return false;
-  if (singleton) {
-    for (const auto& e : objects_)
-      if (e.singleton && e.obj->animationId() == obj->animationId()) return false;
-  }
-  obj->id_ = ++lastObjectId_;
-  objects_.push_back({std::move(obj), std::clamp(layer, 0, 2), singleton});
-  return true;
-}
-
-GameObject* GameState::findObject(int id) {
-  if (id == 0) return nullptr;
-  for (auto& e : objects_)
-    if (e.obj->id() == id) return e.obj.get();
-  return nullptr;
-}
-
-std::vector<GameObject*> GameState::findObjects(const std::function<bool(const GameObject&)>& pred) {
-  std::vector<GameObject*> out;
-  for (auto& e : objects_)
-    if (pred(*e.obj)) out.push_back(e.obj.get());
-  return out;
-}
-
-void GameState::removeAt(size_t i) {
-  std::unique_ptr<GameObject> obj = std::move(objects_[i].obj);
-  objects_.erase(objects_.begin() + std::ptrdiff_t(i));
-  obj->alive = false;
-  obj->free();
-  graveyard_.push_back(std::move(obj));  // destroyed after the tick: loops may still hold it
-}
-
-void GameState::delAnimation(int animId) {
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    if (objects_[i].obj->animationId() == animId) {
-      removeAt(i);
-      return;
-    }
-  }
-}
-
-void GameState::delObject(GameObject* obj) {
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    if (objects_[i].obj.get() == obj) {
-      removeAt(i);
-      return;
-    }
-  }
-}
-
-std::vector<GameObject*> GameState::getProjectiles() {
-  return findObjects([](const GameObject& o) { return (o.layers & kLayerProjectile) != 0; });
-}
-
-void GameState::clearObjects(int groupMask) {
-  for (size_t i = objects_.size(); i-- > 0;)
-    if (objects_[i].obj->group & groupMask) removeAt(i);
-}
-
-GameObject* GameState::robot(int player) { return findObject(players[size_t(player)].harObjId); }
 
 bool GameState::harsAreAlive() {
-  GameObject* a = robot(0);
-  GameObject* b = robot(1);
-  return a && b && a->health() > 0 && b->health() > 0;
-}
-
-void GameState::spawnObject(GameObject* /*parent*/, int animId, double x, double y, double vx, double vy, int flags) {
-  if (!sc_) return;
-  const formats::SceneInfo* info = formats::sceneInfo(sc_->bk, animId);
-  if (!info) return;
-  auto obj = std::make_unique<AnimObject>(assets(), info->ani, x + info->ani.startX, y + info->ani.startY, vx, vy);
-  obj->setRepeat(info->probability == 1);
-  (void)flags;  // animation effect 16 belongs to the fight engine's objects
-  obj->spawnHook = [this](GameObject& p, int a, double px, double py, double pvx, double pvy, int f) {
-    spawnObject(&p, a, px, py, pvx, pvy, f);
-  };
-  obj->destroyHook = [this](int a) { delAnimation(a); };
-  addObject(std::move(obj), 0, false);
+  syncRobots();
+  return world_.harsAreAlive();
 }
 
 // ------------------------------------------------------------------------------------ scene switching
@@ -157,16 +80,17 @@ void GameState::createScene(SceneId id) {
   if (!factory) throw std::runtime_error("Scene " + sceneName(id) + " is not implemented");
   std::unique_ptr<Scene> scene = (*factory)(*this);
   sc_ = std::move(scene);
+  world_.bk = &sc_->bk;  // hazards and dust play animations of the scene's file
   sc_->init();
   if (onSceneChange) onSceneChange(id);
 }
 
 void GameState::swapScene(SceneId id) {
-  if (sc_) {
-    sc_->free();
-    sc_.reset();
-  }
-  while (!objects_.empty()) removeAt(objects_.size() - 1);
+  // The objects leave before the scene goes: they play animations of its file.
+  if (sc_) sc_->free();
+  world_.clearScene();
+  world_.bk = nullptr;
+  sc_.reset();
   thisId = nextId = id;
   sceneRestart = false;
   ++sceneSerial;
@@ -176,8 +100,9 @@ void GameState::swapScene(SceneId id) {
   } catch (const std::exception& e) {
     if (id == SceneId::MENU) throw;
     ctx_.logger.error("The " + sceneName(id) + " scene could not open: " + e.what());
+    world_.clearScene();
+    world_.bk = nullptr;
     sc_.reset();
-    while (!objects_.empty()) removeAt(objects_.size() - 1);
     thisId = nextId = SceneId::MENU;
     createScene(SceneId::MENU);
   }
@@ -212,7 +137,7 @@ void GameState::staticTick() {
         if (onQuit) onQuit();
         if (nextId != SceneId::NONE) run = true;
       }
-      collectGarbage();
+      world_.collectGarbage();
       return;
     }
     swapScene(nextId);
@@ -226,13 +151,12 @@ void GameState::staticTick() {
     ++sc_->staticTicksSinceStart;
     sc_->staticTick(paused);
   }
-  for (GameObject* o : snapshot())
-    if (o->alive) o->staticTick();
-  collectGarbage();
+  world_.staticTick();
+  world_.collectGarbage();
 }
 
 void GameState::dynamicTick() {
-  for (GameObject* o : snapshot()) o->snapshotPosition();
+  world_.snapshotPositions();
   if (hitPauseTicks > 0) {
     --hitPauseTicks;
     ++intTick;
@@ -261,37 +185,20 @@ void GameState::dynamicTick() {
     if (takesInput()) sc_->inputPoll();
   }
   if (!paused) {
-    for (size_t i = objects_.size(); i-- > 0;)
-      if (objects_[i].obj->isFinished()) removeAt(i);
-    std::vector<GameObject*> objs = snapshot();
-    for (GameObject* o : objs)
-      if (o->alive) o->dynamicTickAdvance();
-    for (GameObject* o : objs)
-      if (o->alive) o->move();
-    for (size_t i = 0; i < objs.size(); ++i) {
-      for (size_t j = i + 1; j < objs.size(); ++j) {
-        GameObject* a = objs[i];
-        GameObject* b = objs[j];
-        if (!a->alive || !b->alive || !(a->layers & b->layers)) continue;
-        if (mayCollide(a->group, b->group)) a->collide(*b);
-      }
-    }
-    for (GameObject* o : objs)
-      if (o->alive) o->dynamicTickApply();
+    // Finished objects leave, then advance, move, collide and apply; the world counts `tick`.
+    world_.tickObjects();
     trackerTick(msPerDyntick());
-    ++tick;
   }
   if (speedSlowdownTime == 0) speed = speedSlowdownPrevious;
   if (speedSlowdownTime >= 0) --speedSlowdownTime;
   ++intTick;
-  collectGarbage();
+  world_.collectGarbage();
 }
 
 // -------------------------------------------------------------------------------- palette and drawing
 
 void GameState::paletteTransform() {
-  for (GameObject* o : snapshot())
-    if (o->alive) o->paletteTransformRegister(ctx_.vga);
+  world_.paletteTransformRegister(ctx_.vga);
   if (nextWaitTicks > 0 || thisWaitTicks > 0) {
     int d = 0;
     if (thisWaitTicks > 0) d = thisWaitTicks * 255 / kFadeTicks;
@@ -309,25 +216,8 @@ void GameState::render() {
     sc_->renderBackground(dl);
     sc_->render(dl);
   }
-  GameObject* robots[2] = {robot(0), robot(1)};
-  auto isRobot = [&](const GameObject* o) { return o && (o == robots[0] || o == robots[1]); };
-  dl.setTag(render::TAG_OBJECTS);
-  for (const auto& e : objects_) {
-    if (e.layer != 0 || isRobot(e.obj.get())) continue;
-    if (e.obj->hudLayer) dl.setTag(render::TAG_HUD);
-    e.obj->render(dl);
-    if (e.obj->hudLayer) dl.setTag(render::TAG_OBJECTS);
-  }
-  for (const auto& e : objects_) e.obj->renderShadow(dl);
-  dl.setTag(render::TAG_ROBOTS);
-  for (GameObject* r : robots)
-    if (r && !r->inFront()) r->render(dl);
-  for (const auto& e : objects_)
-    if (e.layer == 1 && !isRobot(e.obj.get())) e.obj->render(dl);
-  for (GameObject* r : robots)
-    if (r && r->inFront()) r->render(dl);
-  for (const auto& e : objects_)
-    if (e.layer == 2 && !isRobot(e.obj.get())) e.obj->render(dl);
+  syncRobots();
+  world_.render(dl);
   dl.setTag(render::TAG_HUD);
   if (sc_) sc_->renderOverlay(dl);
   dl.setTag(render::TAG_OBJECTS);
@@ -337,7 +227,7 @@ void GameState::render() {
 // -------------------------------------------------------------------------------------------- sound
 
 void GameState::playSound(int id, const SoundOptions& options) {
-  if (id < 0 || id > 299 || silent || !ctx_.sound) return;
+  if (id < 0 || id > engine::kLastSoundId || silent || !ctx_.sound) return;
   auto voice = ctx_.sound->play(id, options);
   if (!voice) return;
   TrackedSound t;

@@ -1,8 +1,9 @@
 #pragma once
 // The one object that owns a running game: the scene on screen and the switch to the next one with
-// its palette fades, the live objects in insertion order on their layers, the two player slots,
-// tick counters and speed, slow motion, hit pause, screen shake, the match rules, sounds whose
-// panning follows objects, the menu poll and the frame's draw commands.
+// its palette fades, the two player slots, tick counters and speed, slow motion, screen shake, sounds
+// whose panning follows objects, the menu poll and the frame's draw commands. The live objects, the
+// scene tick, the match generator, the hit pause and the match rules belong to its engine world
+// (engine/world.h); the game state ticks the world inside its dynamic tick and draws it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,8 +14,8 @@
 #include "assets/asset_store.h"
 #include "settings/settings.h"
 #include "formats/pilot.h"
-#include "game/game_object.h"
 #include "engine/game_random.h"
+#include "engine/world.h"
 #include "game/input.h"
 #include "game/match_settings.h"
 #include "game/scene.h"
@@ -25,6 +26,7 @@
 
 namespace icx::game {
 
+using engine::GameObject;
 using engine::GameRandom;
 
 inline constexpr int kFadeTicks = 30;
@@ -70,6 +72,11 @@ struct GameContext {
 };
 
 class GameState {
+  // First, so that the fields below can refer to the world; the scene goes after the objects, whose
+  // animations it holds.
+  std::unique_ptr<Scene> sc_;
+  engine::World world_;
+
  public:
   // Creates the scene `startId` (its failure reaches the caller).
   GameState(GameContext ctx, SceneId startId);
@@ -83,15 +90,16 @@ class GameState {
   SceneId thisId = SceneId::NONE;
   SceneId nextId = SceneId::NONE;
   SceneId nextNextId = SceneId::MENU;
-  int64_t tick = 0;
+  int64_t& tick = world_.tick;  // the world's, reset on every scene swap
   int64_t intTick = 0;
   int speed = 10;
-  MatchSettings matchSettings;
-  int screenShakeHorizontal = 0, screenShakeVertical = 0;
+  MatchSettings& matchSettings = world_.matchSettings;
+  int& screenShakeHorizontal = world_.screenShakeHorizontal;
+  int& screenShakeVertical = world_.screenShakeVertical;
   int arena = 0;
   int speedSlowdownPrevious = 0;
   int speedSlowdownTime = -1;
-  int hitPauseTicks = 0;
+  int& hitPauseTicks = world_.hitPauseTicks;
   int nextWaitTicks = 0;
   int thisWaitTicks = 0;
   bool hideUi = false;
@@ -103,7 +111,7 @@ class GameState {
   bool sceneRestart = false;
   std::array<PlayerSlot, 2> players;
   FightStats fightStats;
-  GameRandom rand;
+  GameRandom& rand = world_.rand;  // the match generator
   Controller menuCtrl;
   std::vector<TrackedSound> tracker;
   std::function<void(SceneId id)> onSceneChange;
@@ -115,6 +123,7 @@ class GameState {
   render::DrawList& drawList() { return ctx_.drawList; }
   render::VgaState& vga() { return ctx_.vga; }
   assets::AssetStore& assets() { return ctx_.assets; }
+  engine::World& world() { return world_; }
 
   // --- players
   PlayerSlot& getPlayer(int i) { return players[size_t(i & 1)]; }
@@ -126,20 +135,22 @@ class GameState {
   bool isNetplay() const { return false; }
   bool isTwoplayer() const { return !isDemoplay() && !isSingleplayer(); }
 
-  // --- objects
-  // Takes the object in and gives it the next id of this game state (1, 2, 3, ... in the order
-  // objects join); false, and no id used, for a second singleton of the same animation.
-  bool addObject(std::unique_ptr<GameObject> obj, int layer = 0, bool singleton = false);
-  GameObject* findObject(int id);
-  std::vector<GameObject*> findObjects(const std::function<bool(const GameObject&)>& pred);
-  void delAnimation(int animId);
-  void delObject(GameObject* obj);
-  std::vector<GameObject*> getProjectiles();
-  void clearObjects(int groupMask);
+  // --- objects (the world's; robots are found through the players' `harObjId`)
+  // Takes the object in and gives it the next id of the world (1, 2, 3, ... in the order objects
+  // join); false, and no id used, for a second singleton of the same animation.
+  bool addObject(std::unique_ptr<GameObject> obj, int layer = 0, bool singleton = false, bool persistent = false) {
+    return world_.addObject(std::move(obj), layer, singleton, persistent);
+  }
+  GameObject* findObject(int id) { return world_.findObject(id); }
+  std::vector<GameObject*> findObjects(const std::function<bool(const GameObject&)>& pred) {
+    return world_.findObjects(pred);
+  }
+  void delAnimation(int animId) { world_.delAnimation(animId); }
+  void delObject(GameObject* obj) { world_.delObject(obj); }
+  std::vector<GameObject*> getProjectiles() { return world_.getProjectiles(); }
+  void clearObjects(int groupMask) { world_.clearObjects(groupMask); }
   bool harsAreAlive();
-  int objectCount() const { return int(objects_.size()); }
-  // Creates an object playing a BK animation of the current scene (spawn requests and the start-up).
-  void spawnObject(GameObject* parent, int animId, double x, double y, double vx, double vy, int flags);
+  int objectCount() const { return world_.objectCount(); }
 
   // --- scene switching
   void setNext(SceneId id);
@@ -154,7 +165,7 @@ class GameState {
   void dynamicTick();
   void setSpeed(int s) { speed = s < 0 ? 0 : s; }
   void slowdown(int ticks, int s);
-  void hitPause() { hitPauseTicks = matchSettings.hitPause; }
+  void hitPause() { world_.startHitPause(); }
 
   // --- palette and drawing
   void enablePaletteTransform(render::VgaState::Transform fn) { ctx_.vga.enableTransform(std::move(fn)); }
@@ -173,24 +184,12 @@ class GameState {
   void focusLost();
 
  private:
-  struct ObjectEntry {
-    std::unique_ptr<GameObject> obj;
-    int layer = 0;
-    bool singleton = false;
-  };
   void createScene(SceneId id);
-  // Removes entry i: frees the object now, destroys it after the tick.
-  void removeAt(size_t i);
-  void collectGarbage() { graveyard_.clear(); }
-  std::vector<GameObject*> snapshot() const;
-  GameObject* robot(int player);
+  // The players' robots, as the world draws and counts them.
+  void syncRobots();
   bool computer(int player) const { return players[size_t(player)].ctrl->type() == ControllerType::AI; }
 
   GameContext ctx_;
-  std::unique_ptr<Scene> sc_;
-  std::vector<ObjectEntry> objects_;
-  std::vector<std::unique_ptr<GameObject>> graveyard_;
-  int lastObjectId_ = 0;  // ids are per game state, never process-wide: replays rebuild the same ids
 };
 
 }  // namespace icx::game

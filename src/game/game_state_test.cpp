@@ -9,7 +9,7 @@
 
 #include "formats/game_files.h"
 #include "formats/testing/game_fixtures.h"
-#include "game/anim_object.h"
+#include "engine/har.h"
 #include "game/small_scenes.h"
 
 namespace icx::game {
@@ -38,34 +38,6 @@ class ProbeScene : public Scene {
   int ticks = 0, pausedTicks = 0, polls = 0;
   std::vector<uint32_t> events;
   formats::Surface mark{2, 2, 7};
-};
-
-// An object that records its calls into a shared log.
-class LogObject : public GameObject {
- public:
-  LogObject(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
-  ~LogObject() override { log.push_back(name + ".destroyed"); }
-  void dynamicTickAdvance() override {
-    log.push_back(name + ".advance");
-    if (onAdvance) onAdvance();
-  }
-  void collide(GameObject& other) override { log.push_back(name + ">" + static_cast<LogObject&>(other).name); }
-  void free() override { log.push_back(name + ".free"); }
-  bool isFinished() const override { return finished; }
-  int animationId() const override { return anim; }
-  double health() const override { return hp; }
-  bool inFront() const override { return front; }
-  void render(render::DrawList& dl) override { dl.draw(&pic, 0, 0); }
-  void renderShadow(render::DrawList& dl) override {
-    if (shadow) dl.drawRemap(&pic, 0, 0, -1, 1, formats::kDrawShadow);
-  }
-  std::string name;
-  std::vector<std::string>& log;
-  std::function<void()> onAdvance;
-  bool finished = false, front = false, shadow = false;
-  int anim = -1;
-  double hp = 0;
-  formats::Surface pic{1, 1, 9};
 };
 
 class GameStateTest : public ::testing::Test {
@@ -113,8 +85,20 @@ class GameStateTest : public ::testing::Test {
   HeldInputs held;
   platform::MemoryLogger logger;
   assets::AssetStore assets{logger};
-  std::vector<std::string> log;  // objects write into it until the game state is gone
+  std::vector<std::unique_ptr<formats::LoadedAnimation>> animations;  // played by objects of the game state
   std::unique_ptr<GameState> gs;
+
+  // A new object of the game state's world showing a 4 × 4 picture of colour `colour`.
+  std::unique_ptr<GameObject> object(uint8_t colour = 1) {
+    auto a = std::make_unique<formats::LoadedAnimation>();
+    a->animationString = "A1000";
+    a->sprites.push_back({0, 0, 0, std::make_shared<formats::Surface>(4, 4, colour)});
+    auto o = std::make_unique<GameObject>(gs->world(), 0, 0);
+    o->setAnimation(a.get());
+    o->selectSprite(0);
+    animations.push_back(std::move(a));
+    return o;
+  }
 };
 
 TEST_F(GameStateTest, CrossfadeSwapsAfter29TicksAndFadesInOver30) {
@@ -212,15 +196,19 @@ TEST_F(GameStateTest, SwitchingToNoneCallsOnQuitOnce) {
 
 TEST_F(GameStateTest, HitPauseHoldsTickAndSlowMotionRestoresTheFirstSpeed) {
   make(SceneId::ARENA0);
+  GameObject* o = object().release();
+  gs->addObject(std::unique_ptr<GameObject>(o));
   gs->hitPause();
   EXPECT_EQ(gs->hitPauseTicks, 4);
   dynamics(4);
   EXPECT_EQ(gs->tick, 0);
   EXPECT_EQ(gs->intTick, 4);
   EXPECT_EQ(probe().ticks, 0);  // nothing else ran
+  EXPECT_EQ(o->age, 0);
   dynamics(1);
   EXPECT_EQ(gs->tick, 1);
   EXPECT_EQ(gs->intTick, 5);
+  EXPECT_EQ(o->age, 1);
 
   gs->speed = 10;
   gs->slowdown(3, 4);
@@ -256,71 +244,12 @@ TEST_F(GameStateTest, PauseFreezesShakeAndTimerButTheSceneStillTicks) {
   EXPECT_EQ(dl.targetMoveX, 0);
 }
 
-TEST_F(GameStateTest, CollisionPairsFollowLayersAndGroups) {
-  make(SceneId::ARENA0);
-  struct Made {
-    const char* name;
-    int group;
-    uint32_t layers;
-  } made[] = {{"a", 0, 1}, {"b", 0, 1}, {"c", 2, 1}, {"d", 2, 1}, {"e", 1, 2}, {"f", 3, 2}, {"g", 0, 3}};
-  for (const auto& s : made) {
-    auto o = std::make_unique<LogObject>(s.name, log);
-    o->group = s.group;
-    o->layers = s.layers;
-    gs->addObject(std::move(o));
-  }
-  dynamics(1);
-  std::vector<std::string> pairs;
-  for (const auto& l : log)
-    if (l.find('>') != std::string::npos) pairs.push_back(l);
-  // Same group 0: none; groups differ: yes; both 2: yes; group 1 pairs with anything sharing a layer.
-  EXPECT_EQ(pairs, (std::vector<std::string>{"a>c", "a>d", "b>c", "b>d", "c>d", "c>g", "d>g", "e>f", "e>g", "f>g"}));
-}
-
-TEST_F(GameStateTest, ObjectsRemovedDuringATickAreFreedAfterIt) {
-  make(SceneId::ARENA0);
-  auto a = std::make_unique<LogObject>("a", log);
-  auto b = std::make_unique<LogObject>("b", log);
-  auto f = std::make_unique<LogObject>("f", log);
-  f->finished = true;
-  LogObject* bp = b.get();
-  a->onAdvance = [&] {
-    gs->delObject(bp);
-    log.push_back("after delete");
-  };
-  gs->addObject(std::move(a));
-  gs->addObject(std::move(b));
-  gs->addObject(std::move(f));
-  dynamics(1);
-  EXPECT_EQ(log, (std::vector<std::string>{"f.free", "a.advance", "b.free", "after delete", "f.destroyed",
-                                           "b.destroyed"}));
-  EXPECT_EQ(gs->objectCount(), 1);
-}
-
-TEST_F(GameStateTest, SingletonsAndLookups) {
-  make(SceneId::ARENA0);
-  auto make1 = [&](int anim) {
-    auto o = std::make_unique<LogObject>("x", log);
-    o->anim = anim;
-    return o;
-  };
-  EXPECT_TRUE(gs->addObject(make1(4), 0, true));
-  EXPECT_FALSE(gs->addObject(make1(4), 0, true));
-  EXPECT_TRUE(gs->addObject(make1(4), 0, false));
-  EXPECT_TRUE(gs->addObject(make1(5), 0, true));
-  EXPECT_EQ(gs->objectCount(), 3);
-  EXPECT_EQ(gs->findObject(0), nullptr);
-  gs->delAnimation(4);
-  EXPECT_EQ(gs->objectCount(), 2);
-  EXPECT_TRUE(gs->addObject(make1(4), 0, true));  // the singleton left
-}
-
 TEST_F(GameStateTest, ObjectIdsCountFromOneInEachGameState) {
   make(SceneId::ARENA0);
   GameState other(GameContext{settings, registry, dl, vga, held, logger, assets, nullptr, 1}, SceneId::ARENA0);
   std::vector<int> ids;
   for (GameState* g : {gs.get(), &other, gs.get(), gs.get(), &other}) {
-    auto o = std::make_unique<LogObject>("o", log);
+    auto o = std::make_unique<GameObject>(g->world(), 0, 0);
     GameObject* p = o.get();
     EXPECT_EQ(p->id(), 0);  // none before joining
     g->addObject(std::move(o));
@@ -345,21 +274,21 @@ TEST_F(GameStateTest, ObjectIdsCountFromOneInEachGameState) {
 TEST_F(GameStateTest, RenderOrderAndTags) {
   make(SceneId::ARENA0);
   auto add = [&](const char* name, int layer, bool hud = false) {
-    auto o = std::make_unique<LogObject>(name, log);
+    std::unique_ptr<GameObject> o = object(uint8_t(name[0]));
     o->hudLayer = hud;
-    o->shadow = true;
-    o->pic = formats::Surface(1, 1, uint8_t(name[0]));
-    LogObject* p = o.get();
+    o->castShadow = true;
+    GameObject* p = o.get();
     gs->addObject(std::move(o), layer);
     return p;
   };
   add("a", 0);
-  LogObject* r1 = add("r", 0);
+  GameObject* r1 = add("r", 0);
   add("h", 0, true);
   add("m", 1);
-  LogObject* r2 = add("s", 2);
+  GameObject* r2 = add("s", 2);
   add("t", 2);
-  r2->front = true;
+  for (GameObject* r : {r1, r2}) r->har = std::make_unique<engine::Har>();
+  r2->har->state = engine::STATE_DEFEAT;  // drawn in front
   gs->players[0].harObjId = r1->id();
   gs->players[1].harObjId = r2->id();
   dl.begin();
@@ -399,12 +328,13 @@ TEST_F(GameStateTest, CreditsDrawWithThePlainPaletteAndEndTheGame) {
 TEST_F(GameStateTest, IntroPlaysAnimation25OnLayer2AndLeavesForTheMenu) {
   make(SceneId::INTRO);
   EXPECT_EQ(gs->objectCount(), 1);
+  dynamics(1);  // objects show their first frame once they have been advanced
   dl.begin();
   gs->render();
   // Background plus the animation's sprite.
   EXPECT_EQ(dl.count(), 2);
   EXPECT_EQ(dl.cmd(1).tag, render::TAG_ROBOTS);
-  dynamics(2501);
+  dynamics(2500);
   EXPECT_EQ(gs->nextId, SceneId::INTRO);
   dynamics(1);
   EXPECT_EQ(gs->nextId, SceneId::MENU);
@@ -433,23 +363,23 @@ class FilmScene : public Scene {
 TEST_F(GameStateTest, SceneFilmTagsMoveFadeAndSpawn) {
   registry.registerScene(SceneId::END1, [](GameState& g) { return std::make_unique<FilmScene>(g); });
   make(SceneId::END1);
-  auto* film = static_cast<AnimObject*>(gs->findObjects([](const GameObject& o) { return o.animationId() == 30; })[0]);
-  const double x0 = film->px();
-  dynamics(1);  // the first frame is entered
-  EXPECT_EQ(film->opacity(), 0);
+  GameObject* film = gs->findObjects([](const GameObject& o) { return o.animationId() == 30; })[0];
+  const int x0 = film->px();
+  dynamics(1);  // the first frame is entered, and its first tick counts toward the fade
+  EXPECT_EQ(film->opacity(), 25);
   dynamics(5);
-  EXPECT_EQ(film->opacity(), 125);
-  EXPECT_DOUBLE_EQ(film->px(), x0 + 2 * 6);  // sliding 20 pixels over the frame's 10 ticks
-  dynamics(4);
-  EXPECT_DOUBLE_EQ(film->px(), x0 + 20);
+  EXPECT_EQ(film->opacity(), 150);
+  EXPECT_EQ(film->px(), x0 + 2 * 5);  // sliding 20 pixels from the tick after the frame was entered
+  dynamics(5);
+  EXPECT_EQ(film->px(), x0 + 20);  // there on the first tick of the next frame with `x=`
   EXPECT_EQ(gs->objectCount(), 1);
-  dynamics(10);  // tick 19: still the second frame
+  dynamics(9);  // tick 19: still the second frame
   EXPECT_EQ(gs->objectCount(), 1);
   dynamics(1);  // tick 20: the third frame spawns animation 3 at the start point + mx
   auto spawned = gs->findObjects([](const GameObject& o) { return o.animationId() == 3; });
   ASSERT_EQ(spawned.size(), 1u);
   const formats::SceneInfo* info = formats::sceneInfo(gs->scene()->bk, 3);
-  EXPECT_DOUBLE_EQ(spawned[0]->px(), std::trunc(x0 + 5) + info->ani.startX);
+  EXPECT_EQ(spawned[0]->px(), x0 + 5 + info->ani.startX);
   dynamics(6);  // the film runs out at tick 25 and is removed on the next tick
   EXPECT_TRUE(gs->findObjects([](const GameObject& o) { return o.animationId() == 30; }).empty());  // finished
 }

@@ -1,9 +1,9 @@
 #include "game/scene.h"
 
+#include "engine/spawn.h"
 #include "formats/palette.h"
-#include "render/menu_colors.h"
-#include "game/anim_object.h"
 #include "game/game_state.h"
+#include "render/menu_colors.h"
 
 namespace icx::game {
 
@@ -26,15 +26,12 @@ Scene::Scene(GameState& g, SceneId sceneId, std::string bkFile)
 }
 
 void Scene::init() {
-  for (const auto& [animId, info] : bk.infos) {
+  for (const auto& entry : bk.infos) {
+    const int animId = entry.first;
     Startup s = startup(animId);
     if (!s.create) continue;
-    auto obj = std::make_unique<AnimObject>(gs.assets(), info.ani, info.ani.startX, info.ani.startY);
+    std::unique_ptr<engine::GameObject> obj = engine::makeSceneObject(gs.world(), bk, animId);
     obj->setRepeat(s.repeat);
-    obj->spawnHook = [this](GameObject& parent, int anim, double x, double y, double vx, double vy, int flags) {
-      gs.spawnObject(&parent, anim, x, y, vx, vy, flags);
-    };
-    obj->destroyHook = [this](int anim) { gs.delAnimation(anim); };
     startupObject(animId, *obj);
     int layer = prioOverride(animId);
     gs.addObject(std::move(obj), layer < 0 ? 0 : layer, false);

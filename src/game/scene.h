@@ -13,10 +13,13 @@
 #include "game/tick_timer.h"
 #include "render/draw_list.h"
 
+namespace icx::engine {
+class GameObject;
+}
+
 namespace icx::game {
 
 class GameState;
-class GameObject;
 
 class Scene {
  public:
@@ -27,7 +30,8 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // Start-up objects for the BK's animations, then an empty timer.
+  // Start-up objects for the BK's animations (engine objects with the scene spawner: their `m`
+  // frames start other animations of the file), then an empty timer.
   virtual void init();
 
   struct Startup {
@@ -36,7 +40,7 @@ class Scene {
   };
   virtual Startup startup(int /*animId*/) { return {}; }
   virtual int prioOverride(int /*animId*/) { return -1; }
-  virtual void startupObject(int /*animId*/, GameObject& /*obj*/) {}
+  virtual void startupObject(int /*animId*/, engine::GameObject& /*obj*/) {}
   virtual std::optional<std::string> fxLook() { return std::nullopt; }
   virtual void free() {}
   virtual void staticTick(bool /*paused*/) {}

@@ -21,6 +21,8 @@ class SoundSink {
   // `smo`: the piece of the music list to play; stopMusic for `smo0` and `smf`.
   virtual void playMusic(const char* /*file*/) {}
   virtual void stopMusic() {}
+  // The jet ambience of certain desert-arena hazards, panned −100 … 100.
+  virtual void jet(int /*pan*/) {}
 };
 
 }  // namespace icx::game
