@@ -146,7 +146,9 @@ struct Har {
   bool rehitCombo = false;
   std::vector<HarHook> hooks;
   std::map<int, int> disabledAnimations;  // move id → ticks
-  std::map<int, formats::LoadedAnimation> trailCache;  // sprite id → silhouette
+  // Trail silhouettes by animation id × 256 + sprite index (sprite indices restart in every move).
+  // Shared: a ghost keeps its silhouette alive after the robot has gone.
+  std::map<int, std::shared_ptr<const formats::LoadedAnimation>> trailCache;
   bool wayDown = false;
 };
 
@@ -168,15 +170,41 @@ void harReset(GameObject& obj);
 void harSetMove(GameObject& obj, int moveId, bool repeat);
 void harFaceEnemy(GameObject& obj, const GameObject& enemy);
 void harWalkTo(GameObject& obj, int x);
+// What follows when the robot's animation ends without repeat (the robot's onFinish).
 void harFinished(GameObject& obj);
+// Delivers an event (its playerId filled in) to every hook of the robot.
 void harEvent(GameObject& obj, HarEvent event);
 // Input for one tick: an action bit set (1 neutral, 2 kick, 4 punch, 8 up, 16 down, 32 left, 64
-// right). Movement and stance here; move recognition plugs in at its place.
-void harAct(GameObject& obj, int action);
+// right; 0 is no input). Movement and stance here; move recognition plugs in at its place. Returns 1
+// when the action started something (a stance change, a jump, an air turn), else 0.
+int harAct(GameObject& obj, int action);
+// Physics of one tick (the robot's onMove): steering, walk-to arrival, landing, friction, gravity.
+void harMove(GameObject& obj);
+// Timers, stun decay, stasis and throw countdowns, walls, palette fades and the trail (onDynamicTick).
+void harDynamicTick(GameObject& obj);
+// The robot's palette band: the lighting of the arena with BK file id 8 and the fades of the `p*` tags.
+void harPaletteTransform(GameObject& obj, formats::Palette& palette);
 void addStun(GameObject& obj, int s);
+void enduranceDecay(GameObject& obj);
 // Run by the fight scene at the start of each of its dynamic ticks.
 void pushPlayers(World& world);
 void landingDust(GameObject& obj, bool withSound, double power = 6);
+
+// The other player's robot, or null.
+GameObject* harEnemy(const GameObject& obj);
+
+// Input history: keypad digits '1' … '9', newest first, at most kInputHistory entries.
+inline constexpr size_t kInputHistory = 10;
+// The keypad digit (1 … 9) of an action's direction bits; 0 when they contradict each other
+// (left with right, up with down). Buttons are ignored; no direction is 5.
+int actionDigit(int action);
+// A screen direction as seen by a robot facing `direction`: facing left swaps 7/9, 4/6 and 1/3.
+int toRelative(int digit, int direction);
+// Records the action's direction at the front of the history; false when nothing changed (action 0,
+// contradicting directions, 1 with a button, or the same digit as the newest).
+bool pushInput(std::string& history, int action);
+// The held direction relative to the robot's facing (6 toward its front): from `heldInput`.
+int harHeldDirection(const GameObject& obj);
 
 bool harIdle(const GameObject& obj);
 bool harInJump(const GameObject& obj);
