@@ -30,8 +30,9 @@ int variantIndex(const formats::MoveRecord& m, const HarSetup& setup, int fightM
     return std::min(speed, count - 1);
   }
   int index = fightMode == 1 ? 1 : 0;
-  const int level =
-      setup.robotId >= 0 && size_t(setup.robotId) < setup.pilot.enhancements.size() ? setup.pilot.enhancements[size_t(setup.robotId)] : 0;
+  // Enhancement levels exist for the built-in robots only.
+  const auto& levels = setup.pilot.enhancements;
+  const int level = setup.robotId >= 0 && size_t(setup.robotId) < levels.size() ? levels[size_t(setup.robotId)] : 0;
   if (level > 0) {
     const int raised = std::min(1 + level, count - 1);
     if (raised >= 2) index = raised;
@@ -51,8 +52,9 @@ void chooseVariants(formats::AfFile& af, const HarSetup& setup, int fightMode) {
         if (!variant.empty() && variant != "!") m.ani.animationString = variant;
       }
     }
-    // A one-tick placeholder animation, or a fire-pit move while the robot has no way down.
-    if (m.ani.animationString == "A1" || ((m.posConstraints & 64) && !setup.wayDown)) m.moveString.assign(1, '!');  // never matched
+    // A one-tick placeholder animation, or a fire-pit move while the robot has no way down: "!" is
+    // never matched.
+    if (m.ani.animationString == "A1" || ((m.posConstraints & 64) && !setup.wayDown)) m.moveString.assign(1, '!');
   }
 }
 

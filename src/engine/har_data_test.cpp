@@ -62,6 +62,9 @@ TEST(HarData, EveryBuiltInRobotJumpsAndLands) {
       SCOPED_TRACE("robot " + std::to_string(robot) + ", action " + std::to_string(action));
       Fight fight(robot);
       GameObject& r = *fight.world.robot(0);
+      // Room for the jump on both sides: no wall and no enemy in the way.
+      r.posX = action & LEFT ? 220 : 60;
+      fight.world.robot(1)->posX = 300;
       fight.tick(action);
       ASSERT_EQ(r.har->state, STATE_JUMPING);
       const double startX = r.posX;
@@ -76,8 +79,12 @@ TEST(HarData, EveryBuiltInRobotJumpsAndLands) {
       EXPECT_EQ(r.posY, 190);
       EXPECT_LT(highest, 190 - 60);
       EXPECT_EQ(fight.events, jump + land);
-      if (action & RIGHT) EXPECT_GT(r.posX, startX + 20);
-      if (action & LEFT) EXPECT_LT(r.posX, startX - 20);
+      if (action & RIGHT) {
+        EXPECT_GT(r.posX, startX + 20);
+      }
+      if (action & LEFT) {
+        EXPECT_LT(r.posX, startX - 20);
+      }
     }
   }
 }
@@ -89,7 +96,7 @@ TEST(HarData, EveryBuiltInRobotWalksAndCrouches) {
     GameObject& r = *fight.world.robot(0);
     for (int i = 0; i < 10; ++i) fight.tick(RIGHT);
     EXPECT_EQ(r.har->state, STATE_WALKTO);
-    EXPECT_NEAR(r.posX, 110 + 10 * r.har->fwdSpeed, 1e-9);
+    EXPECT_NEAR(r.posX, 110 + 10 * double(r.har->fwdSpeed), 1e-9);
     // Walking into the enemy: each tick starts by pushing them 30 pixels apart.
     for (int i = 0; i < 60; ++i) fight.tick(RIGHT);
     fight.tick(DOWN);

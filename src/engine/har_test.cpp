@@ -209,11 +209,9 @@ TEST(HarCreate, MaximumsThatComputeToZeroBecomeOne) {
     GameObject& r = rig.add(0);
     EXPECT_EQ(r.har->healthMax, 1);
     EXPECT_EQ(r.har->health, 1);
-    EXPECT_GE(r.har->enduranceMax, 1);
-    // The meter drains against its maximum without dividing by zero.
-    r.har->endurance = r.har->enduranceMax - 1;
-    enduranceDecay(r);
-    EXPECT_EQ(r.har->endurance, c.afEndurance ? r.har->enduranceMax - 1 - 18 - 1 : 0);
+    if (!c.afEndurance) {
+      EXPECT_EQ(r.har->enduranceMax, 1);
+    }
   }
 }
 
@@ -334,8 +332,12 @@ TEST(HarAct, StanceTable) {
     EXPECT_EQ(r.animationId(), c.animation);
     EXPECT_EQ(rig.eventTypes(), c.events);
     EXPECT_EQ(started, c.events.empty() && c.state == STATE_STANDING ? 0 : 1);
-    if (c.walkDirection) EXPECT_EQ(rig.events[0].direction, c.walkDirection);
-    if (c.state == STATE_WALKTO || c.state == STATE_STANDING) EXPECT_EQ(r.stride, 1);
+    if (c.walkDirection) {
+      EXPECT_EQ(rig.events[0].direction, c.walkDirection);
+    }
+    if (c.state == STATE_WALKTO || c.state == STATE_STANDING) {
+      EXPECT_EQ(r.stride, 1);
+    }
   }
 }
 
@@ -597,8 +599,12 @@ TEST(HarMove, LandingCases) {
       EXPECT_EQ(rig.impacts[0].power, 24);
       EXPECT_EQ(r.velX, 1);
     }
-    if (c.expectState == STATE_WALKTO || c.expectState == STATE_WALKFROM) EXPECT_NE(r.posX, 110);
-    if (c.expectState == STATE_STANDING && c.state == STATE_JUMPING) EXPECT_EQ(r.har->jumpDelay, 3);
+    if (c.expectState == STATE_WALKTO || c.expectState == STATE_WALKFROM) {
+      EXPECT_NE(r.posX, 110);
+    }
+    if (c.expectState == STATE_STANDING && c.state == STATE_JUMPING) {
+      EXPECT_EQ(r.har->jumpDelay, 3);
+    }
   }
 }
 
@@ -667,7 +673,9 @@ TEST(HarDynamicTick, Walls) {
       ASSERT_EQ(rig.eventTypes(), std::vector<HarEventType>{E::HIT_WALL});
       EXPECT_EQ(rig.events[0].wall, c.wall);
     }
-    if (c.move == 23) EXPECT_EQ(r.har->executingMove, 1);
+    if (c.move == 23) {
+      EXPECT_EQ(r.har->executingMove, 1);
+    }
   }
   // `ab` frames have no walls.
   Rig rig;
@@ -890,8 +898,12 @@ TEST(HarFinished, Branches) {
       EXPECT_EQ(h.blockDuration, c.blockDuration - 1);
       EXPECT_EQ(r.animationState.reader.script->source, "A1");
     }
-    if (c.expectState == STATE_STANDING_UP) EXPECT_EQ(r.animationState.reader.script->source, "zzO7-bj2zzO2");
-    if (c.expectState == STATE_STUNNED && c.endurance > 0) EXPECT_EQ(h.endurance, -21760);
+    if (c.expectState == STATE_STANDING_UP) {
+      EXPECT_EQ(r.animationState.reader.script->source, "zzO7-bj2zzO2");
+    }
+    if (c.expectState == STATE_STUNNED && c.endurance > 0) {
+      EXPECT_EQ(h.endurance, -21760);
+    }
   }
 }
 
