@@ -76,7 +76,7 @@ void onGround(GameObject& obj) {
   if (obj.frameIsSet(formats::CL)) {
     stop(obj);
     const formats::MoveRecord* current = h.afData ? h.afData->move(obj.animationId()) : nullptr;
-    if (current) harSetMove(obj, current->nextMove, false);
+    if (current && current->nextMove) harSetMove(obj, current->nextMove, false);
     obj.setStride(1);
   } else if ((h.state == STATE_SCRAP || h.state == STATE_DESTRUCTION) && falling) {
     stop(obj);
