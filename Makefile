@@ -59,6 +59,7 @@ bench: build
 	$(BUILD)/bin/bench_inflate
 	$(BUILD)/bin/bench_formats
 	$(BUILD)/bin/bench_classic
+	bash bench/fightsim_speed.sh $(BUILD)
 	bash bench/host_startup.sh
 
 clean:

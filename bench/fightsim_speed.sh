@@ -1,0 +1,43 @@
+#!/bin/bash
+# Ticks per second of two robots moving in an arena (the movement script of the cross-build check),
+# natively and under node: each build runs 0 ticks and N ticks from the same files; the difference of
+# the medians of three runs is the time of N ticks. Prints both figures and their ratio.
+# bench/fightsim_speed.sh [BUILD_DIR] [TICKS]
+set -euo pipefail
+build=${1:-build}
+ticks=${2:-10000}
+here=$(cd "$(dirname "$0")/.." && pwd)
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+"$build/bin/datagen" "$data" >/dev/null
+# The script moves both robots for 10,000 ticks (beyond, its last line's action is held).
+script="$here/tools/fightsim/scripts/movement.txt"
+
+median_seconds() {  # command...: the median wall time of five runs
+  local times=()
+  for _ in 1 2 3 4 5; do
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null
+    end=$(date +%s.%N)
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | sed -n 3p
+}
+
+rate() {  # program: ticks per second
+  local base full
+  base=$(median_seconds "$1" --data "$data" --script "$script" --ticks 0 --arena 1 --h1 3 --h2 7)
+  full=$(median_seconds "$1" --data "$data" --script "$script" --ticks "$ticks" --arena 1 --h1 3 --h2 7)
+  awk -v n="$ticks" -v f="$full" -v b="$base" 'BEGIN { printf "%.1f", n / (f - b) }'
+}
+
+native=$(rate "$build/bin/fightsim")
+printf 'fightsim native: %.0f ticks/s (%d ticks)\n' "$native" "$ticks"
+if [ -x "$build/bin/fightsim-node" ] && [ -f "$build/web/bin/fightsim.js" ]; then
+  node=$(rate "$build/bin/fightsim-node")
+  printf 'fightsim node:   %.0f ticks/s\n' "$node"
+  awk -v a="$native" -v b="$node" 'BEGIN { printf "node takes %.2f times as long as native\n", a / b }'
+else
+  echo "fightsim node: skipped (no web build)"
+fi

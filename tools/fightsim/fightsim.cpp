@@ -1,0 +1,218 @@
+#include "fightsim.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "assets/asset_store.h"
+#include "datagen.h"
+#include "engine/fight.h"
+#include "engine/pilot_table.h"
+#include "formats/af.h"
+#include "platform/log.h"
+
+namespace icx::fightsim {
+
+namespace {
+
+// Action bits of the letters (the controller's bits).
+int letterBit(char c) {
+  switch (c) {
+    case 'U': return 8;
+    case 'D': return 16;
+    case 'L': return 32;
+    case 'R': return 64;
+    case 'P': return 4;
+    case 'K': return 2;
+    default: return 0;
+  }
+}
+
+std::optional<int64_t> parseInt(std::string_view s) {
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+int parseAction(std::string_view s, const std::string& where) {
+  if (s == "-") return 0;
+  int bits = 0;
+  for (char c : s) {
+    const int b = letterBit(c);
+    if (!b) throw ScriptError(where + "'" + std::string(s) + "' is not an action (- or letters of UDLRPK)");
+    if (bits & b) throw ScriptError(where + "'" + std::string(s) + "' names " + c + " twice");
+    bits |= b;
+  }
+  return bits;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string hex64(uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// The files a fight reads, from the folder or from the generated set.
+void loadData(assets::AssetStore& store, const Options& o) {
+  std::vector<std::string> names = {"ARENA" + std::to_string(o.arena) + ".BK"};
+  for (int r : o.robots) names.push_back(formats::robotFileName(r));
+  if (o.dataDir) {
+    for (const std::string& n : names) {
+      const std::string path = *o.dataDir + "/" + n;
+      std::string bytes = readFile(path);
+      store.registerFile(assets::Layer::BUILT_IN, n, formats::Bytes(bytes.begin(), bytes.end()));
+    }
+    return;
+  }
+  std::vector<datagen::DataFile> files = datagen::scenesAndArenas();
+  for (auto& f : datagen::robots()) files.push_back(std::move(f));
+  for (auto& f : files) store.registerFile(assets::Layer::BUILT_IN, f.name, std::move(f.bytes));
+}
+
+}  // namespace
+
+std::vector<ScriptLine> parseScript(std::string_view text) {
+  std::vector<ScriptLine> out;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto f = fields(line);
+    if (f.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    const std::string where = "script line " + std::to_string(lineNo) + ": ";
+    if (f.size() != 3)
+      throw ScriptError(where + "expected TICK P1 P2, found " + std::to_string(f.size()) + " field" +
+                        (f.size() == 1 ? "" : "s"));
+    const auto tick = parseInt(f[0]);
+    if (!tick || *tick < 0) throw ScriptError(where + "'" + std::string(f[0]) + "' is not a tick (0 or more)");
+    if (!out.empty() && *tick <= out.back().tick)
+      throw ScriptError(where + "tick " + std::to_string(*tick) + " does not come after tick " +
+                        std::to_string(out.back().tick));
+    out.push_back({*tick, {parseAction(f[1], where), parseAction(f[2], where)}});
+    if (end == text.size()) break;
+  }
+  return out;
+}
+
+std::array<int, 2> ScriptPlayer::at(int64_t tick) {
+  while (next_ < lines_.size() && lines_[next_].tick <= tick) current_ = lines_[next_++].actions;
+  return current_;
+}
+
+Options parseArguments(const std::vector<std::string>& args) {
+  Options o;
+  auto number = [&](size_t& i, int64_t lo, int64_t hi) {
+    const std::string& name = args[i];
+    if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
+    const auto v = parseInt(args[++i]);
+    if (!v || *v < lo || *v > hi)
+      throw std::invalid_argument(name + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return *v;
+  };
+  auto text = [&](size_t& i) {
+    if (i + 1 >= args.size()) throw std::invalid_argument(args[i] + " needs a value");
+    return args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--arena") o.arena = int(number(i, 0, engine::kArenaCount - 1));
+    else if (a == "--h1") o.robots[0] = int(number(i, 0, 10));
+    else if (a == "--h2") o.robots[1] = int(number(i, 0, 10));
+    else if (a == "--p1") o.pilots[0] = int(number(i, 0, int(engine::kPilotTable.size()) - 1));
+    else if (a == "--p2") o.pilots[1] = int(number(i, 0, int(engine::kPilotTable.size()) - 1));
+    else if (a == "--seed") o.seed = uint32_t(number(i, 0, 4294967295LL));
+    else if (a == "--ticks") o.ticks = number(i, 0, 100000000);
+    else if (a == "--script") o.scriptFile = text(i);
+    else if (a == "--data") o.dataDir = text(i);
+    else if (a == "--trace") o.trace = true;
+    else throw std::invalid_argument("unknown argument " + a);
+  }
+  return o;
+}
+
+int run(const Options& o, std::ostream& out, std::ostream& err) {
+  std::vector<ScriptLine> script;
+  try {
+    if (o.scriptFile) script = parseScript(readFile(*o.scriptFile));
+  } catch (const ScriptError& e) {
+    out << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "fightsim: " << e.what() << "\n";
+    return 1;
+  }
+  try {
+    platform::StderrLogger logger;
+    assets::AssetStore store(logger);
+    loadData(store, o);
+    engine::FightSetup setup;
+    setup.arena = o.arena;
+    setup.robots = o.robots;
+    setup.pilots = {engine::classicPilot(o.pilots[0]), engine::classicPilot(o.pilots[1])};
+    setup.seed = o.seed;
+    engine::Fight fight(store, setup);
+    ScriptPlayer player(std::move(script));
+    std::string line;
+    for (int64_t t = 0; t < o.ticks; ++t) {
+      fight.tick(player.at(t));
+      if (o.trace) {
+        line.assign(std::to_string(t)).append(" ").append(hex64(fight.world().checksum())).append("\n");
+        out << line;
+      }
+    }
+    nlohmann::json robots = nlohmann::json::array();
+    for (int p = 0; p < 2; ++p) {
+      const engine::GameObject& r = fight.robot(p);
+      robots.push_back({{"x", r.posX},
+                        {"y", r.posY},
+                        {"state", r.har->state},
+                        {"anim", r.animationId()},
+                        {"health", r.har->health},
+                        {"endurance", r.har->endurance}});
+    }
+    nlohmann::json summary = {
+        {"ticks", o.ticks}, {"checksum", hex64(fight.world().checksum())}, {"robots", std::move(robots)}};
+    out << summary.dump() << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    out.flush();
+    err << "fightsim: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace icx::fightsim

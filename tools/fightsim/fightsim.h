@@ -1,0 +1,63 @@
+#pragma once
+// fightsim: two robots in an arena, run headless from a scripted list of actions.
+//
+// A script is text, one line per change of the players' actions: `TICK P1 P2`, each action `-`
+// (nothing) or letters of `U D L R P K` (up, down, left, right, punch, kick), held from that tick until
+// the next line's. `#` starts a comment; blank lines are skipped. Ticks must increase from line to line.
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace icx::fightsim {
+
+// A line that does not parse: "script line N: what is wrong".
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptLine {
+  int64_t tick = 0;
+  std::array<int, 2> actions{};  // action bits; 0 for `-`
+  bool operator==(const ScriptLine&) const = default;
+};
+
+std::vector<ScriptLine> parseScript(std::string_view text);
+
+// The action bits a tick runs with: the last line at or before it (none before the first line).
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+  std::array<int, 2> at(int64_t tick);  // ticks asked in increasing order
+
+ private:
+  std::vector<ScriptLine> lines_;
+  size_t next_ = 0;
+  std::array<int, 2> current_{};
+};
+
+struct Options {
+  int arena = 0;
+  std::array<int, 2> robots{0, 1};
+  std::array<int, 2> pilots{0, 1};
+  uint32_t seed = 0;
+  int64_t ticks = 1000;
+  std::optional<std::string> scriptFile;
+  std::optional<std::string> dataDir;  // none: the built-in set, generated in memory
+  bool trace = false;
+};
+
+// Reads the command line (without the program name); throws std::invalid_argument with the message.
+Options parseArguments(const std::vector<std::string>& args);
+
+// The whole run: prints the trace (if asked) and the JSON summary on `out`. Returns the exit status:
+// 0, 2 for a script line that does not parse (its message alone on `out`), 1 for other failures
+// (the message on `err`).
+int run(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace icx::fightsim

@@ -1,0 +1,27 @@
+// fightsim: two robots in an arena, ticked headless from a script of actions.
+//   fightsim [--arena N] [--h1 R] [--h2 R] [--p1 P] [--p2 P] [--seed N] [--ticks N]
+//            [--script FILE] [--data DIR] [--trace]
+// With --trace, one line per tick: the tick and the world's checksum in hex. Always, last, a JSON
+// summary: ticks, checksum, and both robots' x, y, state, anim, health and endurance.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "fightsim.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  icx::fightsim::Options options;
+  try {
+    options = icx::fightsim::parseArguments(args);
+  } catch (const std::exception& e) {
+    std::cerr << "fightsim: " << e.what() << "\n"
+              << "usage: fightsim [--arena N] [--h1 R] [--h2 R] [--p1 P] [--p2 P] [--seed N] [--ticks N]\n"
+                 "                [--script FILE] [--data DIR] [--trace]\n";
+    return 1;
+  }
+  const int status = icx::fightsim::run(options, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}
