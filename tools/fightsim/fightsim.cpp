@@ -194,7 +194,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
         out << line;
       }
     }
-    nlohmann::json robots = nlohmann::json::array();
+    nlohmann::ordered_json robots = nlohmann::ordered_json::array();
     for (int p = 0; p < 2; ++p) {
       const engine::GameObject& r = fight.robot(p);
       robots.push_back({{"x", r.posX},
@@ -204,7 +204,7 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
                         {"health", r.har->health},
                         {"endurance", r.har->endurance}});
     }
-    nlohmann::json summary = {
+    nlohmann::ordered_json summary = {
         {"ticks", o.ticks}, {"checksum", hex64(fight.world().checksum())}, {"robots", std::move(robots)}};
     out << summary.dump() << "\n";
     return 0;
