@@ -129,8 +129,16 @@ std::vector<ScriptLine> parseScript(std::string_view text) {
 }
 
 std::array<int, 2> ScriptPlayer::at(int64_t tick) {
-  while (next_ < lines_.size() && lines_[next_].tick <= tick) current_ = lines_[next_++].actions;
-  return current_;
+  constexpr int kButtons = 2 | 4;
+  while (next_ < lines_.size() && lines_[next_].tick <= tick) held_ = lines_[next_++].actions;
+  std::array<int, 2> out{};
+  for (size_t p = 0; p < 2; ++p) {
+    const int pressed = held_[p] & kButtons & ~heldBefore_[p];
+    out[p] = (held_[p] & ~kButtons) | pressed;
+    if (out[p] == 0) out[p] = 1;
+  }
+  heldBefore_ = held_;
+  return out;
 }
 
 Options parseArguments(const std::vector<std::string>& args) {

@@ -29,16 +29,20 @@ struct ScriptLine {
 
 std::vector<ScriptLine> parseScript(std::string_view text);
 
-// The action bits a tick runs with: the last line at or before it (none before the first line).
+// The actions a tick delivers, as a controller would from the keys the script holds: the held keys are
+// those of the last line at or before the tick (none before the first line); punch and kick pass only
+// on the tick they are pressed (held buttons are masked, so holding P through two lines is one press);
+// a tick with nothing left is neutral (1), never 0.
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
-  std::array<int, 2> at(int64_t tick);  // ticks asked in increasing order
+  std::array<int, 2> at(int64_t tick);  // ticks asked in increasing order, each once
 
  private:
   std::vector<ScriptLine> lines_;
   size_t next_ = 0;
-  std::array<int, 2> current_{};
+  std::array<int, 2> held_{};
+  std::array<int, 2> heldBefore_{};
 };
 
 struct Options {

@@ -53,14 +53,21 @@ TEST(Script, LinesThatDoNotParseNameTheirNumberAndTheFault) {
   }
 }
 
-TEST(Script, AnActionIsHeldUntilTheNextLine) {
-  ScriptPlayer p(parseScript("3 R -\n5 - L\n"));
-  const std::array<int, 2> none{0, 0}, right{64, 0}, left{0, 32};
-  EXPECT_EQ(p.at(0), none);
-  EXPECT_EQ(p.at(3), right);
-  EXPECT_EQ(p.at(4), right);
-  EXPECT_EQ(p.at(5), left);
-  EXPECT_EQ(p.at(900), left);
+TEST(Script, KeysAreHeldUntilTheNextLineAndButtonsPassOnlyWhenPressed) {
+  ScriptPlayer p(parseScript("3 R -\n5 DP L\n7 P LK\n8 - K\n9 P K\n"));
+  const std::vector<std::array<int, 2>> expected = {
+      {1, 1},            // 0: nothing held yet: neutral, never 0
+      {1, 1},            // 1
+      {1, 1},            // 2
+      {64, 1},           // 3
+      {64, 1},           // 4
+      {16 | 4, 32},      // 5: P pressed
+      {16, 32},          // 6: P held: masked
+      {1, 32 | 2},       // 7: P still held (only the direction went), K pressed
+      {1, 1},            // 8: P released; K held
+      {4, 1},            // 9: P pressed again; K still held
+  };
+  for (size_t t = 0; t < expected.size(); ++t) EXPECT_EQ(p.at(int64_t(t)), expected[t]) << "tick " << t;
 }
 
 TEST(Arguments, RangesAndUnknownArguments) {
@@ -122,9 +129,13 @@ TEST_F(FightsimRun, TracesEveryTickAndEndsWithTheSummary) {
   ASSERT_EQ(summary["robots"].size(), 2u);
   for (const char* key : {"x", "y", "state", "anim", "health", "endurance"})
     EXPECT_TRUE(summary["robots"][0].contains(key)) << key;
-  // The players walked toward each other for 60 ticks.
+  // The players walked toward each other for 60 ticks, then let go and stand (state 1, move 11).
   EXPECT_GT(summary["robots"][0]["x"].get<double>(), 110);
   EXPECT_LT(summary["robots"][1]["x"].get<double>(), 210);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(summary["robots"][p]["state"], 1) << p;
+    EXPECT_EQ(summary["robots"][p]["anim"], 11) << p;
+  }
 
   std::ostringstream again;
   ASSERT_EQ(run(o, again, err), 0);
