@@ -1,17 +1,17 @@
 #!/bin/bash
-# Ticks per second of two robots moving in an arena (the movement script of the cross-build check),
+# Ticks per second of two robots moving in an arena (scripts/bench_movement.txt),
 # natively and under node: each build runs 0 ticks and N ticks from the same files; the difference of
-# the medians of three runs is the time of N ticks. Prints both figures and their ratio.
+# the medians of five runs is the time of N ticks. Prints both figures and their ratio.
 # bench/fightsim_speed.sh [BUILD_DIR] [TICKS]
 set -euo pipefail
 build=${1:-build}
-ticks=${2:-10000}
+ticks=${2:-200000}
 here=$(cd "$(dirname "$0")/.." && pwd)
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 "$build/bin/datagen" "$data" >/dev/null
-# The script moves both robots for 10,000 ticks (beyond, its last line's action is held).
-script="$here/tools/fightsim/scripts/movement.txt"
+# 200,000 ticks of movement: long enough for node's optimising compiler to have taken over.
+script="$here/tools/fightsim/scripts/bench_movement.txt"
 
 median_seconds() {  # command...: the median wall time of five runs
   local times=()
