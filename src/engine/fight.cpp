@@ -22,6 +22,7 @@ Fight::Fight(assets::AssetStore& assets, const FightSetup& setup) : world_(asset
   }
   world_.bk = bk_.get();
   world_.matchSettings = setup.rules;
+  world_.arenaBase = setup.arena;
 
   for (int p = 0; p < 2; ++p) {
     const int robotId = setup.robots[size_t(p)];
@@ -39,6 +40,7 @@ Fight::Fight(assets::AssetStore& assets, const FightSetup& setup) : world_(asset
     hs.pilot = setup.pilots[size_t(p)];
     hs.playerId = p;
     hs.tournament = setup.tournament;
+    hs.wayDown = setup.wayDown[size_t(p)];
     harCreate(*obj, af, hs);
     GameObject* raw = obj.get();
     world_.addObject(std::move(obj), 1);

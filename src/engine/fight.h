@@ -22,6 +22,7 @@ struct FightSetup {
   uint32_t seed = 0;
   MatchSettings rules;
   bool tournament = false;
+  std::array<bool, 2> wayDown{};  // the fire pit's lower level open for the player's robot
 };
 
 class Fight {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/object.h"
@@ -175,8 +176,8 @@ void harFinished(GameObject& obj);
 // Delivers an event (its playerId filled in) to every hook of the robot.
 void harEvent(GameObject& obj, HarEvent event);
 // Input for one tick: an action bit set (1 neutral, 2 kick, 4 punch, 8 up, 16 down, 32 left, 64
-// right; 0 is no input). Movement and stance here; move recognition plugs in at its place. Returns 1
-// when the action started something (a stance change, a jump, an air turn), else 0.
+// right; 0 is no input): the history, move recognition, then stances and jumps. Returns 1 when the
+// action started something (a move, a stance change, a jump, an air turn), else 0.
 int harAct(GameObject& obj, int action);
 // Physics of one tick (the robot's onMove): steering, walk-to arrival, landing, friction, gravity.
 void harMove(GameObject& obj);
@@ -205,6 +206,64 @@ int toRelative(int digit, int direction);
 bool pushInput(std::string& history, int action);
 // The held direction relative to the robot's facing (6 toward its front): from `heldInput`.
 int harHeldDirection(const GameObject& obj);
+
+// ------------------------------------------------------------------------------ move recognition
+// A move string is the button ('P' punch, 'K' kick) followed by relative keypad digits, newest
+// first ("P6321": down-back, down, down-forward, forward, then punch).
+
+// Written over the newest history entry when a move with directions starts: it matches no digit, so
+// the same motion cannot start a second move.
+inline constexpr char kInputConsumed = 'x';
+// A button press stays usable for this many ticks.
+inline constexpr int kButtonValidTicks = 3;
+// After more than this many ticks without a direction change only the newest entry is matched.
+inline constexpr uint32_t kInputWindowTicks = 9;
+
+// The start conditions of a move: disabled moves, walls, arena, the lower level, the finisher flag,
+// chaining tags of the current frame, the categories' stances and the throw range.
+bool moveAllowed(const GameObject& obj, const formats::MoveRecord& move);
+// The first move of ids 15 … 69 with the button whose string matches `history` (relative digits,
+// newest first) and that `moveAllowed` lets start; null when none.
+const formats::MoveRecord* findMove(const GameObject& obj, char button, std::string_view history);
+// The recognition part of `harAct`, after the button validity: match the history (`sinceChange` the
+// ticks since its previous change), take the wall follow-up, start the move. 1 when a move started.
+int harRecognise(GameObject& obj, uint32_t sinceChange);
+// The actions (bits) that enter a move string for a robot facing `direction`, in order; empty for a
+// string that does not start with a button.
+std::vector<int> sequenceFor(std::string_view moveString, int direction);
+// Whether the string is a button followed only by digits 1 … 9 (what menus and shortcuts enter).
+bool plainMoveString(std::string_view moveString);
+
+// The move list of the controls help, which the special button also uses.
+struct MoveListEntry {
+  std::string group;  // "THROW", "SPECIAL", "AIR", "SCRAP", "DESTRUCT", "FIRE & ICE"
+  int moveId = 0;
+  char button = 0;
+  std::string input;  // chronological, as shown
+};
+std::vector<MoveListEntry> moveList(const formats::AfFile& af);
+// The input sequence a move string shows: chronological, a leading 5 dropped, other 5s kept only at
+// the end or between two different directions.
+std::string displayedInput(std::string_view moveString);
+
+// The special button: the actions of the move it picks for a robot holding `held` (action bits, screen
+// directions), to be delivered after the tick's normal action; empty when there is none.
+std::vector<int> specialButtonActions(const GameObject& obj, int held);
+
+// The finisher keys of one controller.
+struct FinisherKeys {
+  int goal = 0;      // 0 none, 1 scrap, 2 destruction, 3 fire and ice
+  int entered = -1;  // move id last entered
+  int64_t enteredTick = 0;
+  int scene = 0;     // the scene serial the state belongs to
+};
+inline constexpr int kFinisherKeyScrap = 1, kFinisherKeyDestruction = 2, kFinisherKeyFireAndIce = 4;
+// Whether a robot is finishing: the match is decided and it is in VICTORY, SCRAP or DESTRUCTION.
+bool harFinishing(const GameObject& obj);
+// One poll of the finisher keys: `keys` the pressed keys (kFinisherKey*), `autoMode` the special
+// button pressed while finishing. Returns the actions to deliver to the robot in this tick.
+std::vector<int> finisherKeysPoll(FinisherKeys& keys, const GameObject* robot, int sceneSerial, int pressed,
+                                  bool autoMode);
 
 bool harIdle(const GameObject& obj);
 bool harInJump(const GameObject& obj);

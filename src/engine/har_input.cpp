@@ -186,9 +186,9 @@ int harAct(GameObject& obj, int action) {
   if (obj.halt || (world.hooks.roundStarted && !world.hooks.roundStarted())) return 0;
 
   if (action & kActKick) {
-    h->kickValid = 3;
+    h->kickValid = kButtonValidTicks;
   } else if (action & kActPunch) {
-    h->punchValid = 3;
+    h->punchValid = kButtonValidTicks;
   }
   if (h->endurance < 0) {  // stunned: every button press shortens the stun
     if (h->kickValid > 0 || h->punchValid > 0) {
@@ -198,9 +198,7 @@ int harAct(GameObject& obj, int action) {
     return 0;
   }
 
-  // Move recognition plugs in here: the history matched against the robot's move strings, the start
-  // conditions, the wall follow-up and starting the move found. Until it does, no move is found.
-
+  if (harRecognise(obj, sinceChange)) return 1;
   return stanceAndJump(obj, sinceChange);
 }
 

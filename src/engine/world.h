@@ -37,6 +37,11 @@ struct WorldHooks {
   // The fight scene's answers: whether the round has started (robots ignore input before), and the
   // fire pit's `b1`/`b2` frames.
   std::function<bool()> roundStarted;
+  // The match's winner (player 0 or 1), -1 while it is undecided; and how the match was finished
+  // (the fight statistics' `finish`: 2 once the winner started its destruction finisher). Without
+  // them the match is undecided.
+  std::function<int()> matchWinner;
+  std::function<int()> matchFinish;
   std::function<void(GameObject& robot, bool b1, bool b2)> firePit;
   // The audio engine's jet ambience (certain hazards of the desert arena), panned −100 … 100.
   std::function<void(int pan)> jetSound;
@@ -59,6 +64,8 @@ class World {
   GameRandom rand;   // the match generator: everything that changes a fight
   GameRandom presentation;  // cosmetics (debris, dust): never changes a fight
   MatchSettings matchSettings;
+  // The arena's base index (0 … 4) for moves tied to an arena; -1 for a scene that is none of them.
+  int arenaBase = -1;
   int hitPauseTicks = 0;
   int screenShakeHorizontal = 0, screenShakeVertical = 0;
   std::array<int, 2> robotIds{};  // the players' robot object ids (0: none)
