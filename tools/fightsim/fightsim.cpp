@@ -1,5 +1,6 @@
 #include "fightsim.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "assets/asset_store.h"
 #include "datagen.h"
 #include "engine/fight.h"
+#include "engine/har.h"
 #include "engine/pilot_table.h"
 #include "formats/af.h"
 #include "platform/log.h"
@@ -19,6 +21,8 @@
 namespace icx::fightsim {
 
 namespace {
+
+constexpr int kLastBuiltInRobot = 10;
 
 // Action bits of the letters (the controller's bits).
 int letterBit(char c) {
@@ -77,10 +81,15 @@ std::string hex64(uint64_t v) {
   return buf;
 }
 
-// The files a fight reads, from the folder or from the generated set.
+// The files a fight reads (all of them to try moves), from the folder or from the generated set.
 void loadData(assets::AssetStore& store, const Options& o) {
   std::vector<std::string> names = {"ARENA" + std::to_string(o.arena) + ".BK"};
   for (int r : o.robots) names.push_back(formats::robotFileName(r));
+  if (o.tryMoves) {
+    names.clear();
+    for (int a = 0; a < engine::kArenaCount; ++a) names.push_back("ARENA" + std::to_string(a) + ".BK");
+    for (int r = 0; r <= kLastBuiltInRobot; ++r) names.push_back(formats::robotFileName(r));
+  }
   if (o.dataDir) {
     for (const std::string& n : names) {
       const std::string path = *o.dataDir + "/" + n;
@@ -94,7 +103,157 @@ void loadData(assets::AssetStore& store, const Options& o) {
   for (auto& f : files) store.registerFile(assets::Layer::BUILT_IN, f.name, std::move(f.bytes));
 }
 
+constexpr int kActNeutral = 1, kActUp = 8;
+
+bool onlyThroughChaining(const formats::MoveRecord& m) {
+  switch (m.category) {
+    case engine::kCatThrow:
+    case engine::kCatLow:
+    case engine::kCatMiddle:
+    case engine::kCatHigh:
+    case engine::kCatAir:
+    case engine::kCatScrap:
+    case engine::kCatDestruction: return (m.posConstraints & 2) != 0;
+    default: return true;
+  }
+}
+
+// The first move the robot starts (its ATTACK, SCRAP or DESTRUCTION event), or 0.
+struct StartWatch {
+  int first = 0;
+  bool armed = false;
+};
+
+// Ticks the fight until `ready` holds (at most `limit` ticks); false when it never does.
+template <class Pred>
+bool tickUntil(engine::Fight& fight, Pred ready, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (ready()) return true;
+    fight.tick({kActNeutral, kActNeutral});
+  }
+  return ready();
+}
+
+// One move of one robot: builds the situation, enters the move's actions one per tick, and says what
+// started ("" when the move itself did).
+std::string tryOne(assets::AssetStore& store, int robot, const formats::MoveRecord& move, std::string& situation) {
+  engine::FightSetup setup;
+  const int arenaBits = move.posConstraintsFull & 248;
+  for (int a = 0; a < engine::kArenaCount; ++a)
+    if (arenaBits & (8 << a)) {
+      setup.arena = a;
+      break;
+    }
+  setup.robots = {robot, robot};
+  setup.pilots = {engine::classicPilot(0), engine::classicPilot(1)};
+  const bool lower = (move.posConstraintsFull & 8192) || (move.posConstraints & 64);
+  setup.wayDown = {lower, false};
+  engine::Fight fight(store, setup);
+  engine::World& world = fight.world();
+  engine::GameObject& me = fight.robot(0);
+  engine::GameObject& enemy = fight.robot(1);
+  const bool finisher = move.category == engine::kCatScrap || move.category == engine::kCatDestruction ||
+                        (move.posConstraintsFull & 16384);
+  if (finisher) {
+    world.hooks.matchWinner = [] { return 0; };
+    const bool destruction = move.posConstraintsFull & 16384;
+    world.hooks.matchFinish = [destruction] { return destruction ? 2 : 1; };
+  }
+
+  situation = "standing";
+  double meX = 110;
+  double gap = 100;
+  if (move.category == engine::kCatThrow) {
+    int range = move.successorId;
+    const formats::MoveRecord* next = move.nextMove ? me.har->afData->move(move.nextMove) : nullptr;
+    if (next && next->category == engine::kCatThrow) range = next->successorId;
+    gap = range ? std::min(30.0, range * world.matchSettings.throwRange / 100.0) : 30;
+    situation = "enemy in throw range";
+  }
+  if (move.posConstraints & 1) {
+    meX = 20;
+    situation = situation == "standing" ? "at a wall" : situation + " at a wall";
+  }
+  me.setPos(meX, engine::kGroundY);
+  enemy.setPos(meX + gap, engine::kGroundY);
+  if (arenaBits) situation += " in arena " + std::to_string(setup.arena);
+  if (lower) situation += " with the lower level open";
+  fight.tick({kActNeutral, kActNeutral});  // settle: facing, wall contact
+
+  bool ready = true;
+  if (move.category == engine::kCatAir) {
+    situation = "in a jump";
+    fight.tick({kActUp, kActNeutral});
+    for (int i = 0; i < 6; ++i) fight.tick({kActNeutral, kActNeutral});
+    ready = engine::harInJump(me) && me.isAirborne();
+  } else if (move.category == engine::kCatScrap || move.category == engine::kCatDestruction) {
+    me.har->state = engine::STATE_VICTORY;
+    engine::harSetMove(me, engine::kMoveVictory, false);
+    situation = "decided match, victory pose";
+    if (move.category == engine::kCatScrap) {
+      ready = tickUntil(fight, [&] { return me.frameIsSet(formats::JF); }, 400);
+    } else {
+      // The destruction follows a scrap: the robot's first scrap move starts it.
+      const formats::MoveRecord* scrap = nullptr;
+      for (int id = engine::kMoveFirstAttack; id <= 69 && !scrap; ++id) {
+        const auto* m = me.har->afData->move(id);
+        if (m && m->category == engine::kCatScrap) scrap = m;
+      }
+      situation = "decided match, scrap";
+      if (scrap) {
+        me.har->state = engine::STATE_SCRAP;
+        engine::harSetMove(me, scrap->id, false);
+        me.har->executingMove = 1;
+      }
+      ready = scrap && tickUntil(fight, [&] { return me.frameIsSet(formats::JF2); }, 400);
+    }
+  }
+  if (!ready) return "its situation could not be reached";
+
+  StartWatch watch;
+  me.har->hooks.push_back([&watch](const engine::HarEvent& e) {
+    if (watch.armed && !watch.first && e.move) watch.first = e.move->id;
+  });
+  watch.armed = true;
+  for (int action : engine::sequenceFor(move.moveString, me.direction)) {
+    fight.tick({action, kActNeutral});
+    if (watch.first) break;
+  }
+  watch.armed = false;
+  me.har->hooks.pop_back();
+  if (watch.first == move.id) return "";
+  return watch.first ? "move " + std::to_string(watch.first) + " started instead" : "nothing started";
+}
+
 }  // namespace
+
+TryMovesResult tryMoves(const Options& o) {
+  platform::StderrLogger logger;
+  assets::AssetStore store(logger);
+  Options all = o;
+  all.tryMoves = true;
+  loadData(store, all);
+  TryMovesResult result;
+  for (int robot = 0; robot <= kLastBuiltInRobot; ++robot) {
+    const formats::AfFile af = store.loadAfFile(robot);
+    for (int id = engine::kMoveFirstAttack; id <= 69; ++id) {
+      const formats::MoveRecord* m = af.move(id);
+      if (!m || m->moveString.empty() || (m->moveString[0] != 'P' && m->moveString[0] != 'K')) continue;
+      const std::string name =
+          "robot " + std::to_string(robot) + " move " + std::to_string(id) + " \"" + m->moveString + "\"";
+      if (onlyThroughChaining(*m)) {
+        result.skipped.push_back(name + ": skipped (only through chaining)");
+        continue;
+      }
+      ++result.tried;
+      std::string situation;
+      const std::string outcome = tryOne(store, robot, *m, situation);
+      if (outcome.empty()) ++result.started;
+      else result.failures.push_back(name + " (" + situation + "): " + outcome);
+    }
+  }
+  return result;
+}
 
 std::vector<ScriptLine> parseScript(std::string_view text) {
   std::vector<ScriptLine> out;
@@ -167,12 +326,26 @@ Options parseArguments(const std::vector<std::string>& args) {
     else if (a == "--script") o.scriptFile = text(i);
     else if (a == "--data") o.dataDir = text(i);
     else if (a == "--trace") o.trace = true;
+    else if (a == "--try-moves") o.tryMoves = true;
     else throw std::invalid_argument("unknown argument " + a);
   }
   return o;
 }
 
 int run(const Options& o, std::ostream& out, std::ostream& err) {
+  if (o.tryMoves) {
+    try {
+      const TryMovesResult r = tryMoves(o);
+      for (const std::string& line : r.skipped) out << line << "\n";
+      for (const std::string& line : r.failures) out << line << "\n";
+      out << r.started << " of " << r.tried << " moves start from their own input\n";
+      return r.started == r.tried ? 0 : 1;
+    } catch (const std::exception& e) {
+      out.flush();
+      err << "fightsim: " << e.what() << "\n";
+      return 1;
+    }
+  }
   std::vector<ScriptLine> script;
   try {
     if (o.scriptFile) script = parseScript(readFile(*o.scriptFile));

@@ -54,10 +54,20 @@ struct Options {
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;  // none: the built-in set, generated in memory
   bool trace = false;
+  bool tryMoves = false;
 };
 
 // Reads the command line (without the program name); throws std::invalid_argument with the message.
 Options parseArguments(const std::vector<std::string>& args);
+
+// --try-moves: every move with an input string of every built-in robot, entered with its own actions
+// in the situation its start conditions need. Moves only chaining or `jn` can start are skipped.
+struct TryMovesResult {
+  int tried = 0, started = 0;
+  std::vector<std::string> failures;  // one line per move that did not start
+  std::vector<std::string> skipped;
+};
+TryMovesResult tryMoves(const Options& options);
 
 // The whole run: prints the trace (if asked) and the JSON summary on `out`. Returns the exit status:
 // 0, 2 for a script line that does not parse (its message alone on `out`), 1 for other failures

@@ -81,6 +81,8 @@ TEST(Arguments, RangesAndUnknownArguments) {
   EXPECT_TRUE(o.trace);
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.scriptFile, "s");
+  EXPECT_FALSE(o.tryMoves);
+  EXPECT_TRUE(parseArguments({"--try-moves"}).tryMoves);
   const std::vector<std::vector<std::string>> bad = {
       {"--arena", "5"}, {"--h1", "11"}, {"--h2", "-1"}, {"--p2", "11"}, {"--ticks"}, {"--seed", "1x"}, {"--fast"}};
   for (const auto& args : bad) EXPECT_THROW(parseArguments(args), std::invalid_argument) << args[0];
@@ -140,6 +142,23 @@ TEST_F(FightsimRun, TracesEveryTickAndEndsWithTheSummary) {
   std::ostringstream again;
   ASSERT_EQ(run(o, again, err), 0);
   EXPECT_EQ(again.str(), out.str());
+}
+
+// Every move of every built-in robot that input can start starts from its own actions.
+TEST_F(FightsimRun, EveryBuiltInMoveStartsFromItsOwnInput) {
+  Options o = options(0);
+  o.tryMoves = true;
+  const TryMovesResult r = tryMoves(o);
+  EXPECT_EQ(r.failures, std::vector<std::string>{});
+  EXPECT_EQ(r.started, r.tried);
+  EXPECT_GT(r.tried, 11 * 10);
+  // The fire-and-ice moves enter only through their chaining window.
+  EXPECT_EQ(r.skipped.size(), 11u);
+  std::ostringstream out, err;
+  EXPECT_EQ(run(o, out, err), 0);
+  EXPECT_NE(out.str().find(std::to_string(r.tried) + " of " + std::to_string(r.tried) +
+                           " moves start from their own input\n"),
+            std::string::npos);
 }
 
 TEST_F(FightsimRun, MissingFilesAreReportedNotCrashedOn) {
