@@ -207,14 +207,14 @@ void Boot::installPageHandlers() {
   p_.page.onKey([this](const platform::KeyEvent& e) {
     // Key releases always reach the held set, so that a key released during a global action is not
     // left held.
-    if (!e.down) loop_.input.key(e.code, false);
+    if (!e.down) loop_.input.keyboard.keyUp(e.code);
     if (globalKey(e)) return true;
-    if (e.down) loop_.input.key(e.code, true);
+    if (e.down) loop_.input.keyboard.recordPress(e);
     return loop_.gs && loop_.gs->keyEvent(e.code, e.down);
   });
   p_.page.onFocus([this](bool focused) {
     if (focused) return;
-    loop_.input.keys.clear();  // key releases outside the window never arrive
+    loop_.input.keyboard.clearHeld();  // key releases outside the window never arrive
     if (params_.nopause) return;
     p_.logger.info("[engine] focus lost");
     if (loop_.gs) loop_.gs->focusLost();

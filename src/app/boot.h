@@ -53,7 +53,7 @@ class GameLoop : public EngineCallbacks {
   game::SceneRegistry scenes;
   render::DrawList drawList;
   render::VgaState vga;
-  game::HeldInputs input;
+  input::InputDevices input;
   std::unique_ptr<game::GameState> gs;
   std::unique_ptr<render::ClassicGl> renderer;  // null: nothing is drawn
   std::function<std::pair<int, int>()> canvasSize;

@@ -9,7 +9,8 @@
 namespace icx::game {
 
 GameState::GameState(GameContext ctx, SceneId startId)
-    : world_(ctx.assets, ctx.seed), menuCtrl(ControllerType::KEYBOARD), ctx_(ctx) {
+    : world_(ctx.assets, ctx.seed), menuCtrl(ControllerType::KEYBOARD), ctx_(ctx),
+      menuReader_(ctx.input.keyboard) {
   // What the world's objects ask for goes to the audio through the game state, which mutes it while
   // silent and pans the sounds that follow objects.
   world_.hooks.playSound = [this](int id, const SoundOptions& options) { playSound(id, options); };
@@ -145,8 +146,8 @@ void GameState::staticTick() {
     thisWaitTicks = crossfade ? kFadeTicks : 0;
     nextWaitTicks = 0;
   }
-  menuCtrl.staticTick();
-  for (auto& p : players) p.ctrl->staticTick();
+  menuCtrl.tick(paused);
+  for (auto& p : players) p.ctrl->tick(paused);
   if (sc_) {
     ++sc_->staticTicksSinceStart;
     sc_->staticTick(paused);
@@ -178,7 +179,7 @@ void GameState::dynamicTick() {
     const int m = std::max(h, v);
     for (auto& p : players) p.ctrl->rumble(m / 12.0, m * msPerDyntick());
   }
-  for (auto& p : players) p.ctrl->dynamicTick();
+  for (auto& p : players) p.ctrl->dyntick();
   if (sc_) {
     if (!paused) sc_->tickTimer.run();
     sc_->dynamicTick(paused);
@@ -273,39 +274,9 @@ std::vector<InputEvent> GameState::menuPoll(const MenuPollOptions& options) {
     menuCtrl.current |= menuCtrl.queued;
     menuCtrl.queued = 0;
   }
-  std::vector<std::pair<uint32_t, ControllerType>> held;
-  const HeldInputs& input = ctx_.input;
-  auto key = [&](std::initializer_list<const char*> codes, uint32_t bit) {
-    for (const char* c : codes)
-      if (input.held(c)) {
-        held.emplace_back(bit, ControllerType::KEYBOARD);
-        return;
-      }
-  };
-  key({"ArrowRight", "Numpad6"}, action::RIGHT);
-  key({"ArrowLeft", "Numpad4"}, action::LEFT);
-  key({"ArrowUp", "Numpad8"}, action::UP);
-  key({"ArrowDown", "Numpad2"}, action::DOWN);
-  key({"Enter", "NumpadEnter"}, action::PUNCH);
-  key({"ShiftRight", "Numpad0"}, action::KICK);
-  key({"Escape"}, action::ESC);
-  for (const PadState& p : ctx_.input.pads) {
-    if (!p.connected) continue;
-    auto pad = [&](uint32_t bit) { held.emplace_back(bit, ControllerType::GAMEPAD); };
-    if (p.back) pad(action::ESC);
-    if (p.start) pad(options.startIsEsc ? action::ESC : action::PUNCH);
-    if (!options.playerScene) {
-      if (p.up) pad(action::UP);
-      if (p.down) pad(action::DOWN);
-      if (p.left) pad(action::LEFT);
-      if (p.right) pad(action::RIGHT);
-      if (p.a) pad(action::PUNCH);
-      if (p.x || p.y) pad(action::KICK);
-      if (p.b) pad(action::ESC);
-    }
-  }
-  ctx_.input.tapped.clear();
-  for (auto& e : menuCtrl.filter(held)) events.push_back(e);
+  // Each key or pad reading goes through the menu controller's filter.
+  for (const auto& [bits, source] : menuReader_.read(ctx_.input.keyboard, &ctx_.input.pads, options))
+    menuCtrl.cmd(bits, events, source);
   return events;
 }
 

@@ -64,7 +64,7 @@ struct GameContext {
   const SceneRegistry& scenes;
   render::DrawList& drawList;
   render::VgaState& vga;
-  HeldInputs& input;
+  InputDevices& input;  // the page's keyboard and pads
   platform::Logger& logger;
   assets::AssetStore& assets;  // the game's files and their parses
   SoundSink* sound = nullptr;  // null: no audio
@@ -190,6 +190,7 @@ class GameState {
   bool computer(int player) const { return players[size_t(player)].ctrl->type() == ControllerType::AI; }
 
   GameContext ctx_;
+  input::MenuReader menuReader_;
 };
 
 }  // namespace icx::game

@@ -82,7 +82,7 @@ class GameStateTest : public ::testing::Test {
   SceneRegistry registry;
   render::DrawList dl;
   render::VgaState vga;
-  HeldInputs held;
+  InputDevices held;
   platform::MemoryLogger logger;
   assets::AssetStore assets{logger};
   std::vector<std::unique_ptr<formats::LoadedAnimation>> animations;  // played by objects of the game state
@@ -343,14 +343,14 @@ TEST_F(GameStateTest, IntroPlaysAnimation25OnLayer2AndLeavesForTheMenu) {
 
   // A key leaves early, but not during the first 25 static ticks.
   make(SceneId::INTRO);
-  held.key("Escape", true);
+  held.keyboard.setKey("Escape", true);
   statics(24);
   dynamics(1);
   EXPECT_EQ(gs->nextId, SceneId::INTRO);
   statics(1);
   dynamics(1);
   EXPECT_EQ(gs->nextId, SceneId::MENU);
-  held.key("Escape", false);
+  held.keyboard.setKey("Escape", false);
 }
 
 // The scene with animation 30 started (layer 2), for the film tags.
@@ -387,14 +387,14 @@ TEST_F(GameStateTest, SceneFilmTagsMoveFadeAndSpawn) {
 TEST_F(GameStateTest, MenuPollAndPointerClicks) {
   make(SceneId::VS);
   statics(25);
-  held.key("Enter", true);
+  held.keyboard.setKey("Enter", true);
   dynamics(2);
   EXPECT_EQ(probe().events, (std::vector<uint32_t>{action::PUNCH, action::NONE}));
-  held.key("Enter", false);
+  held.keyboard.setKey("Enter", false);
   // A tap between two polls still counts once.
   probe().events.clear();
-  held.key("Escape", true);
-  held.key("Escape", false);
+  held.keyboard.setKey("Escape", true);
+  held.keyboard.setKey("Escape", false);
   dynamics(2);
   EXPECT_EQ(probe().events, (std::vector<uint32_t>{action::ESC}));
   probe().events.clear();

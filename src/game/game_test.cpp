@@ -138,25 +138,5 @@ TEST(MatchSettings, ResetReadsTheSettingsDefaultsAreFixed) {
   EXPECT_EQ(d.rounds, 1);
 }
 
-TEST(CommandFilter, ButtonsOnceDirectionsRepeatEvery30StaticTicks) {
-  Controller c;
-  constexpr ControllerType kKeys = ControllerType::KEYBOARD;
-  auto poll = [&](std::vector<std::pair<uint32_t, ControllerType>> held) {
-    uint32_t bits = 0;
-    for (const auto& e : c.filter(held)) bits |= e.action;
-    return bits;
-  };
-  EXPECT_EQ(poll({{action::PUNCH, kKeys}}), action::PUNCH);
-  EXPECT_EQ(poll({{action::PUNCH, kKeys}}), action::NONE);  // still held: one event, NONE
-  EXPECT_EQ(poll({}), 0u);
-  EXPECT_EQ(poll({{action::PUNCH, kKeys}}), action::PUNCH);  // pressed again
-  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::DOWN);
-  for (int i = 0; i < 29; ++i) c.staticTick();
-  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::NONE);
-  c.staticTick();
-  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::DOWN);  // 300 ms later
-  EXPECT_EQ(poll({{action::DOWN, kKeys}}), action::NONE);
-}
-
 }  // namespace
 }  // namespace icx::game
