@@ -143,7 +143,7 @@ void KeyboardController::poll(std::vector<InputEvent>& events) {
   buttons.destruction = pressedSince(KeyAction::DESTRUCTION);
   buttons.fireIce = pressedSince(KeyAction::FIRE_ICE);
   syncSeen();
-  if (special) special(*this, finisher, buttons, events);
+  if (special) special(*this, buttons, events);
   specialHeld_ = specialNow;
   last = current;
 }
@@ -187,7 +187,7 @@ void GamepadController::poll(std::vector<InputEvent>& events) {
   const bool specialNow = pad && pad->special;
   SpecialButtons buttons;
   buttons.special = (specialNow && !specialHeld_) || padSpecial_.take();
-  if (special) special(*this, finisher, buttons, events);
+  if (special) special(*this, buttons, events);
   specialHeld_ = specialNow;
   last = current;
 }

@@ -87,20 +87,11 @@ struct SpecialButtons {
   bool operator==(const SpecialButtons&) const = default;
 };
 
-// The finisher-key state a controller keeps for the fight's move logic; it is reset on every scene
-// change.
-struct FinisherKeys {
-  int goal = 0;      // 0 none, 1 scrap, 2 destruction, 3 fire-and-ice
-  int entered = -1;  // move id last entered
-  int enteredTick = 0;
-  int scene = 0;     // scene serial the state belongs to
-};
-
-// What the fight does with the special button and finisher keys (it may add actions this poll
-// through `cmd`). Until the fight installs one, these buttons do nothing.
+// What the fight does with the special button and finisher keys: it may add actions this poll
+// through `cmd`. The fight installs one per controller, which keeps that controller's finisher-key
+// state (so the state lives and dies with the controller). Until then these buttons do nothing.
 using SpecialHandler =
-    std::function<void(class Controller& ctrl, FinisherKeys& finisher, const SpecialButtons& buttons,
-                       std::vector<InputEvent>& events)>;
+    std::function<void(Controller& ctrl, const SpecialButtons& buttons, std::vector<InputEvent>& events)>;
 
 // The pad controls of keyboard and gamepad players share this: press edge plus the latch filled by
 // static ticks, so a press shorter than a poll still counts.
@@ -128,7 +119,6 @@ class KeyboardController : public Controller {
   int padSlot = -1;               // the n-th free connected pad (0-based), -1 none
   std::vector<int> reservedPads;  // pads of gamepad players
   SpecialHandler special;
-  FinisherKeys finisher;
   // Extra pad state ORed in (the touch pad of player 1), when given.
   std::function<std::optional<PadInput>()> touch;
 
@@ -160,7 +150,6 @@ class GamepadController : public Controller {
   int padIndex;
   std::string padIdent;
   SpecialHandler special;
-  FinisherKeys finisher;
   // Whether another gamepad controller reads that pad (the owner knows all of them).
   std::function<bool(int index)> padInUse;
   // The pad moved to another position (the owner updates the stored pad setting).

@@ -197,7 +197,7 @@ struct KeyboardPlayer : ::testing::Test {
     pads.setSource(&source);
     ctrl = std::make_unique<KeyboardController>(keyboard, &pads, keyPreset("classic", 0));
     ctrl->setRepeat(1);
-    ctrl->special = [&](Controller&, FinisherKeys&, const SpecialButtons& b, std::vector<InputEvent>&) {
+    ctrl->special = [&](Controller&, const SpecialButtons& b, std::vector<InputEvent>&) {
       specials.push_back(b);
     };
   }
