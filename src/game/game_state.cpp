@@ -38,13 +38,45 @@ GameState::~GameState() {
 // ------------------------------------------------------------------------------------------ players
 
 void GameState::reconfigureControllers() {
-  // Gamepad players arrive with the controls; until then every player reads a key set.
-  const ControllerType types[2] = {ControllerType(ctx_.settings.keys.ctrlType1),
-                                   ControllerType(ctx_.settings.keys.ctrlType2)};
+  KeySettings& keys = ctx_.settings.keys;
+  input::Gamepads& pads = ctx_.input.pads;
+  // The configured pads, found again by their ids; player 2 never takes player 1's pad.
+  int* stored[2] = {&keys.gamepad1, &keys.gamepad2};
+  const std::string* ids[2] = {&keys.gamepad1Id, &keys.gamepad2Id};
+  int pad[2] = {-1, -1};
   for (int i = 0; i < 2; ++i) {
-    const bool pad = types[i] == ControllerType::GAMEPAD;
-    players[size_t(i)].setCtrl(std::make_unique<Controller>(pad ? ControllerType::GAMEPAD : ControllerType::KEYBOARD));
-    players[size_t(i)].selectable = true;
+    pad[i] = input::resolvePad(pads, *stored[i], *ids[i], i == 1 ? pad[0] : -1);
+    if (pad[i] >= 0) *stored[i] = pad[i];
+  }
+  const ControllerType types[2] = {ControllerType(keys.ctrlType1), ControllerType(keys.ctrlType2)};
+  std::vector<int> reserved;
+  for (int i = 0; i < 2; ++i)
+    if (types[i] == ControllerType::GAMEPAD && pad[i] >= 0) reserved.push_back(pad[i]);
+  int numbered = 0;  // players that are not gamepad players, numbered in player order
+  for (int i = 0; i < 2; ++i) {
+    const int number = types[i] == ControllerType::GAMEPAD ? -1 : numbered++;
+    PlayerSlot& slot = players[size_t(i)];
+    if (types[i] == ControllerType::GAMEPAD && pad[i] >= 0) {
+      auto c = std::make_unique<GamepadController>(pads, pad[i], *ids[i]);
+      c->padInUse = [this, i](int index) {
+        auto* other = dynamic_cast<GamepadController*>(players[size_t(1 - i)].ctrl.get());
+        return other && other->padIndex == index;
+      };
+      c->moved = [this, i](int from, int to) {
+        int& setting = i == 0 ? ctx_.settings.keys.gamepad1 : ctx_.settings.keys.gamepad2;
+        if (setting == from) setting = to;
+      };
+      slot.setCtrl(std::move(c));
+    } else {
+      auto c = std::make_unique<KeyboardController>(ctx_.input.keyboard, &pads, i == 0 ? keys.p1 : keys.p2);
+      // The n-th of them also reads the n-th pad that no gamepad player has.
+      if (keys.autoPads && number >= 0) {
+        c->padSlot = number;
+        c->reservedPads = reserved;
+      }
+      slot.setCtrl(std::move(c));
+    }
+    slot.selectable = true;
   }
 }
 

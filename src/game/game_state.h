@@ -42,6 +42,7 @@ struct PlayerSlot {
   int spWins = 0;
   // Replaces the controller (the old one is freed first).
   void setCtrl(std::unique_ptr<Controller> c) {
+    if (ctrl) ctrl->free();
     ctrl.reset();
     ctrl = std::move(c);
   }

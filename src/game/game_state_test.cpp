@@ -407,6 +407,51 @@ TEST_F(GameStateTest, MenuPollAndPointerClicks) {
   EXPECT_TRUE(probe().events.empty());
 }
 
+// A pad list the test sets directly.
+struct ListedPads : input::PadSource {
+  std::vector<std::optional<input::Pad>> list;
+  std::vector<std::optional<input::Pad>> pads() override { return list; }
+};
+
+TEST_F(GameStateTest, PlayersGetKeyboardAndGamepadControllers) {
+  ListedPads source;
+  held.pads.setSource(&source);
+  auto pad = [](const char* id) {
+    input::Pad p;
+    p.id = id;
+    p.mapping = "standard";
+    p.buttons.resize(17);
+    return p;
+  };
+  auto keyboard = [&](int player) { return dynamic_cast<KeyboardController*>(gs->getPlayer(player).ctrl.get()); };
+  // Two keyboard players and one pad: player 1 reads it as well; a second pad goes to player 2.
+  source.list = {pad("First")};
+  make(SceneId::VS);
+  ASSERT_TRUE(keyboard(0) && keyboard(1));
+  EXPECT_EQ(keyboard(0)->keys, settings.keys.p1);
+  EXPECT_EQ(keyboard(1)->keys, settings.keys.p2);
+  EXPECT_EQ(keyboard(0)->padIndex(), 0);
+  EXPECT_EQ(keyboard(1)->padIndex(), -1);
+  source.list.push_back(pad("Second"));
+  EXPECT_EQ(keyboard(1)->padIndex(), 1);
+  // Player 2 on the pad named "Second", stored at a position it has left: found again by its id, and
+  // player 1 reads the other pad.
+  settings.keys.ctrlType2 = int(ControllerType::GAMEPAD);
+  settings.keys.gamepad2 = 0;
+  settings.keys.gamepad2Id = "Second";
+  gs->reconfigureControllers();
+  auto* p2 = dynamic_cast<GamepadController*>(gs->getPlayer(1).ctrl.get());
+  ASSERT_TRUE(p2);
+  EXPECT_EQ(p2->padIndex, 1);
+  EXPECT_EQ(settings.keys.gamepad2, 1);
+  EXPECT_EQ(keyboard(0)->padIndex(), 0);
+  EXPECT_TRUE(gs->getPlayer(1).selectable);
+  // Without automatic pads keyboard players read none.
+  settings.keys.autoPads = false;
+  gs->reconfigureControllers();
+  EXPECT_EQ(keyboard(0)->padIndex(), -1);
+}
+
 class FakeSound : public SoundSink {
  public:
   std::optional<Voice> play(int, const SoundOptions&) override { return Voice{7, 100}; }
