@@ -1,6 +1,8 @@
 #include "input/controller.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace icx::input {
 
@@ -210,32 +212,32 @@ int resolvePad(const Gamepads& pads, int index, const std::string& ident, int ta
 
 namespace {
 struct MenuKey {
-  std::vector<std::string> codes;
+  std::array<std::string_view, 2> codes;  // the second may be empty
   uint32_t bit;
 };
-const std::vector<MenuKey>& menuKeys() {
-  static const std::vector<MenuKey> keys = {
-      {{"ArrowRight", "Numpad6"}, action::RIGHT}, {{"ArrowLeft", "Numpad4"}, action::LEFT},
-      {{"ArrowUp", "Numpad8"}, action::UP},       {{"ArrowDown", "Numpad2"}, action::DOWN},
-      {{"Enter", "NumpadEnter"}, action::PUNCH},  {{"ShiftRight", "Numpad0"}, action::KICK},
-      {{"Escape"}, action::ESC},
-  };
-  return keys;
-}
+constexpr MenuKey kMenuKeys[] = {
+    {{"ArrowRight", "Numpad6"}, action::RIGHT}, {{"ArrowLeft", "Numpad4"}, action::LEFT},
+    {{"ArrowUp", "Numpad8"}, action::UP},       {{"ArrowDown", "Numpad2"}, action::DOWN},
+    {{"Enter", "NumpadEnter"}, action::PUNCH},  {{"ShiftRight", "Numpad0"}, action::KICK},
+    {{"Escape", ""}, action::ESC},
+};
 }  // namespace
 
 MenuReader::MenuReader(const KeyboardState& keyboard) {
-  for (const auto& k : menuKeys())
-    for (const std::string& code : k.codes) seen_[code] = keyboard.keyPressCount(code);
+  for (const MenuKey& k : kMenuKeys)
+    for (std::string_view c : k.codes)
+      if (!c.empty()) seen_[std::string(c)] = keyboard.keyPressCount(std::string(c));
 }
 
 std::vector<std::pair<uint32_t, ControllerType>> MenuReader::read(const KeyboardState& keyboard,
                                                                   const Gamepads* pads,
                                                                   const MenuOptions& options) {
   std::vector<std::pair<uint32_t, ControllerType>> r;
-  for (const MenuKey& k : menuKeys()) {
+  for (const MenuKey& k : kMenuKeys) {
     bool on = false;
-    for (const std::string& code : k.codes) {
+    for (std::string_view c : k.codes) {
+      if (c.empty()) continue;
+      const std::string code(c);
       const uint32_t count = keyboard.keyPressCount(code);
       on = on || keyboard.keyHeld(code) || count > seen_[code];
       seen_[code] = count;
