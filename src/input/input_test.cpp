@@ -7,6 +7,7 @@
 #include "input/bindings.h"
 #include "input/controller.h"
 #include "input/gamepad.h"
+#include "input/host_pads.h"
 #include "input/keyboard.h"
 
 namespace icx::input {
@@ -513,6 +514,42 @@ TEST(MenuReader, KeysTapsAndPads) {
   keyboard.keyUp("Escape");  // a tap between two readings
   EXPECT_EQ(reader.read(keyboard, &pads, {}), (R{{act::LEFT, K}, {act::ESC, K}}));
   EXPECT_EQ(reader.read(keyboard, &pads, {}), (R{{act::LEFT, K}}));
+}
+
+TEST(HostPads, StablePositionsIdsButtonsAndRumble) {
+  HostPads host;
+  std::vector<std::string> logged;
+  std::vector<std::tuple<uint32_t, double, int>> rumbles;
+  host.log = [&](const std::string& line) { logged.push_back(line); };
+  host.rumbleCall = [&](uint32_t n, double strong, double weak, int ms) {
+    EXPECT_EQ(strong, weak);
+    rumbles.emplace_back(n, strong, ms);
+  };
+  HostPadState a{7, "DualSense", 0x054c, 0x0ce6, {0, 0, 0, 0}, 0b10, std::vector<double>(17, 0)};
+  a.buttons[1] = 1;
+  a.buttons[6] = 0.5;  // a half-pressed trigger: touched, not pressed
+  HostPadState b{9, "Generic", std::nullopt, 0x0001, {}, 0, {}};
+  host.update({a, b}, 1000);
+  ASSERT_EQ(host.pads().size(), 2u);
+  const Pad p = *host.pads()[0];
+  EXPECT_EQ(p.id, "DualSense (STANDARD GAMEPAD Vendor: 054c Product: 0ce6)");
+  EXPECT_EQ(p.mapping, "standard");
+  EXPECT_TRUE(p.buttons[1].pressed && p.buttons[1].touched);
+  EXPECT_TRUE(!p.buttons[6].pressed && p.buttons[6].touched);
+  EXPECT_EQ(host.pads()[1]->id, "Generic");
+  // Pad 7 leaves; a new pad takes the lowest free position, pad 9 keeps its own.
+  HostPadState c{11, "New", std::nullopt, std::nullopt, {}, 0, {}};
+  host.update({b, c}, 2000);
+  EXPECT_EQ(host.hostNumber(0), 11u);
+  EXPECT_EQ(host.hostNumber(1), 9u);
+  EXPECT_EQ(logged, (std::vector<std::string>{"Gamepad connected: #0 " + p.id, "Gamepad connected: #1 Generic",
+                                              "Gamepad connected: #0 New"}));
+  host.update({c}, 3000);  // pad 9 leaves: its position goes
+  EXPECT_EQ(host.pads().size(), 1u);
+  Gamepads pads;
+  pads.setSource(&host);
+  pads.padRumble(0, 0.7, 99.6);
+  EXPECT_EQ(rumbles, (std::vector<std::tuple<uint32_t, double, int>>{{11, 0.7, 100}}));
 }
 
 }  // namespace
