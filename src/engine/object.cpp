@@ -292,7 +292,7 @@ void GameObject::frameApply() {
   GameObject* en = enemy();
   const int mp = f.get(Tag::MP) & 255;
 
-  // 1–3: stick to the enemy, cross-up protection, reverse.
+  // Stick to the enemy, cross-up protection, reverse.
   if (f.has(Tag::E) && en && !f.has(Tag::AM)) {
     velX = velY = 0;
     posX = en->posX;
@@ -302,14 +302,14 @@ void GameObject::frameApply() {
   if (en) en->crossupProtection = f.has(Tag::AG);
   if (f.has(Tag::AR)) direction = -direction;
 
-  // 4: this tick's movement.
+  // This tick's movement.
   wallCollision = false;
   double dy = f.has(Tag::Y_MINUS) ? -double(f.get(Tag::Y_MINUS)) : f.has(Tag::Y_PLUS) ? double(f.get(Tag::Y_PLUS)) : 0;
   double dx = f.has(Tag::X_MINUS)  ? -double(f.get(Tag::X_MINUS)) * direction
               : f.has(Tag::X_PLUS) ? double(f.get(Tag::X_PLUS)) * direction
                                    : 0;
 
-  // 5: entering the frame.
+  // Entering the frame.
   as.enteredFrame = as.reader.frameChanged();
   if (as.enteredFrame) {
     spriteState = SpriteState{};
@@ -363,7 +363,7 @@ void GameObject::frameApply() {
     }
   }
 
-  // 6–9: stop, ground, held direction, teleport.
+  // Stop, ground, held direction, teleport.
   if (f.has(Tag::H)) velX = velY = cvelX = cvelY = 0;
   if (f.has(Tag::G)) {
     velY = 0;
@@ -384,7 +384,7 @@ void GameObject::frameApply() {
     else posX = posX > en->posX ? en->posX - 40 : en->posX + 40;
   }
 
-  // 10: the movement, as velocity (`v`) or as a step that robots cannot take through a wall.
+  // The movement, as velocity (`v`) or as a step that robots cannot take through a wall.
   if (dx != 0 || dy != 0) {
     const double sign = (mp & 32) ? -1 : 1;
     if (f.has(Tag::V)) {
@@ -407,7 +407,7 @@ void GameObject::frameApply() {
     }
   }
 
-  // 11–12: slide, robot walls.
+  // Slide, robot walls.
   if (slideTimer > 0) {
     posX += slideVelX;
     posY += slideVelY;
@@ -416,10 +416,10 @@ void GameObject::frameApply() {
   }
   if (group == kGroupRobot && en && !f.has(Tag::AB)) posX = std::clamp(posX, kWallLeft, kWallRight);
 
-  // 13: entry effects.
+  // Entry effects.
   if (as.enteredFrame && !applyEntryEffects(f, en, mp, serial)) return;
 
-  // 14: motion of every applied tick.
+  // Motion of every applied tick.
   if (f.has(Tag::AS)) {
     const int k = (orbVal & 7) + 8;
     const double t = double(world().tick);
@@ -446,7 +446,7 @@ void GameObject::frameApply() {
 bool GameObject::applyEntryEffects(const ScriptFrame& f, GameObject* en, int mp, uint32_t serial) {
   AnimationState& as = animationState;
 
-  // 1: spawn.
+  // Spawn.
   if (f.has(Tag::M) && as.spawn) {
     const int count = f.get(Tag::MI) != 0 ? f.get(Tag::MI) : 1;
     double x = f.has(Tag::MX) ? startX + double(f.get(Tag::MX)) * direction : 0;
@@ -472,13 +472,13 @@ bool GameObject::applyEntryEffects(const ScriptFrame& f, GameObject* en, int mp,
     }
   }
 
-  // 2: destroy (possibly this very object).
+  // Destroy (possibly this very object).
   if (f.has(Tag::MD) && as.destroy) {
     as.destroy(*this, f.get(Tag::MD));
     if (!stillPlaying(serial)) return false;
   }
 
-  // 3: music.
+  // Music.
   if (f.has(Tag::SMO)) {
     const int v = f.get(Tag::SMO);
     if (world().hooks.playMusic) world().hooks.playMusic(v == 0 ? "" : kMusicList[v >= 1 && v <= 7 ? v - 1 : 0]);
@@ -486,7 +486,7 @@ bool GameObject::applyEntryEffects(const ScriptFrame& f, GameObject* en, int mp,
   }
   if (f.has(Tag::SMF) && world().hooks.playMusic) world().hooks.playMusic("");
 
-  // 4: sound.
+  // Sound.
   if (f.has(Tag::S) && hasSoundTable) {
     const int n = f.get(Tag::S);
     // A sound number past the table plays nothing, like an empty table entry.
@@ -519,7 +519,7 @@ bool GameObject::applyEntryEffects(const ScriptFrame& f, GameObject* en, int mp,
     }
   }
 
-  // 5: presentation.
+  // Presentation.
   SpriteState& ss = spriteState;
   if (f.has(Tag::BB)) ss.screenShakeVertical = f.get(Tag::BB);
   if (f.has(Tag::BL)) ss.screenShakeHorizontal = f.get(Tag::BL);
@@ -550,7 +550,7 @@ bool GameObject::applyEntryEffects(const ScriptFrame& f, GameObject* en, int mp,
   ss.oCorrectionY = f.get(Tag::OY);
   if (f.has(Tag::BO)) oShadowCorrection = f.get(Tag::BO);
 
-  // 6: the enemy plays this move's reaction in lockstep (throws).
+  // The enemy plays this move's reaction in lockstep (throws).
   if (f.has(Tag::UA) && har && en && en->har) {
     if (en->animationId() != kMoveRecoil) {
       harSetMove(*en, kMoveRecoil, false);
@@ -564,7 +564,7 @@ bool GameObject::applyEntryEffects(const ScriptFrame& f, GameObject* en, int mp,
     if (!stillPlaying(serial)) return false;
   }
 
-  // 7–9: scale, absolute position with its slide, rehit window.
+  // Scale, absolute position with its slide, rehit window.
   if (f.has(Tag::Y)) yPercent = f.get(Tag::Y) / 100.0;
   if (f.has(Tag::X_EQ) || f.has(Tag::Y_EQ)) {
     velX = velY = 0;
@@ -590,7 +590,7 @@ bool GameObject::applyEntryEffects(const ScriptFrame& f, GameObject* en, int mp,
     if (qVal > qCounter) canHit = 1;
   }
 
-  // 10–11: video effects, sprite, flips.
+  // Video effects, sprite, flips.
   frameVideoEffects = (f.has(Tag::BT) ? kFxDarkTint : 0) | (f.has(Tag::BR) ? kFxRemap : 0) |
                       (f.has(Tag::UB) ? kFxTrail : 0) | (f.has(Tag::BG) ? kFxAdditive : 0);
   selectSprite(f.sprite);

@@ -270,7 +270,7 @@ class GameObject {
  private:
   friend class World;
   void reloadPlayer(const formats::AnimationScript* script);
-  // Frame advance step 3 without repeat: finished, unless onFinish keeps the object going.
+  // The script ran out without repeat: finished, unless onFinish keeps the object going.
   void finishPlayback();
   // The entry effects of frame apply; false when they end the apply (`smo0`, or the script was
   // replaced or the object removed by what they called).
