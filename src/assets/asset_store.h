@@ -36,6 +36,7 @@ class AssetStore {
   explicit AssetStore(platform::Logger& logger);
   AssetStore(const AssetStore&) = delete;
   AssetStore& operator=(const AssetStore&) = delete;
+  platform::Logger& logger() const { return logger_; }
 
   // --- layers. Each change bumps the generation and drops every cached parse.
   void registerFile(Layer layer, std::string_view name, formats::SharedBytes bytes);

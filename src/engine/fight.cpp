@@ -23,6 +23,7 @@ Fight::Fight(assets::AssetStore& assets, const FightSetup& setup) : world_(asset
   world_.bk = bk_.get();
   world_.matchSettings = setup.rules;
   world_.arenaBase = setup.arena;
+  world_.sceneId = kFirstArenaScene + setup.arena;
 
   for (int p = 0; p < 2; ++p) {
     const int robotId = setup.robots[size_t(p)];

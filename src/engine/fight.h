@@ -14,6 +14,7 @@
 namespace icx::engine {
 
 inline constexpr int kArenaCount = 5;  // ARENA0.BK … ARENA4.BK
+inline constexpr int kFirstArenaScene = 16;  // the scene id of ARENA0; the others follow
 
 struct FightSetup {
   int arena = 0;

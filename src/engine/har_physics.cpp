@@ -384,10 +384,12 @@ void pushPlayers(World& world) {
 void landingDust(GameObject& obj, bool withSound, double power) {
   World& world = obj.world();
   const int playerId = obj.har ? obj.har->playerId : 0;
-  if (world.hooks.impact) {
-    world.hooks.impact(
-        {.type = ImpactEvent::LANDING, .x = obj.posX, .y = obj.posY, .power = power, .playerId = playerId});
-  }
+  world.impacts.send({.type = ImpactEvent::LANDING,
+                      .x = obj.posX,
+                      .y = obj.posY,
+                      .power = power,
+                      .playerId = playerId,
+                      .sceneId = world.sceneId});
   const int count = 1 + int(world.presentation.integer(2));
   for (int i = 0; i < count; ++i) {
     const int dx = int(world.presentation.integer(20)) - 10 + 10 * i;

@@ -69,7 +69,7 @@ formats::AfFile testRobot() {
 struct Rig {
   explicit Rig(formats::AfFile robotFile = testRobot()) : af(std::move(robotFile)) {
     world.hooks.playSound = [this](int id, const SoundOptions& o) { sounds.push_back({id, o}); };
-    world.hooks.impact = [this](const ImpactEvent& e) { impacts.push_back(e); };
+    world.impacts.add([this](const ImpactEvent& e) { impacts.push_back(e); });
   }
 
   // Player 1 at x 110 facing right, player 2 at 210 facing left, as a round starts.

@@ -8,7 +8,7 @@ namespace icx::engine {
 
 // The presentation generator starts elsewhere in the sequence than the match generator, so that
 // cosmetics never mirror the draws of a fight.
-World::World(assets::AssetStore& assets, uint32_t seed) : rand(seed), presentation(~seed), assets_(&assets) {}
+World::World(assets::AssetStore& assets, uint32_t seed) : rand(seed), presentation(~seed), impacts(assets.logger()), assets_(&assets) {}
 
 World::~World() {
   for (auto& e : entries_) {

@@ -3,7 +3,7 @@
 // layers, the scene tick, the match generator, the hit pause, the screen shake requests and the
 // match rules. The game state owns one and adds scenes, fades, menus and drawing around it; the
 // fight simulator runs one alone. Everything the engine asks of the outside (sounds, music, impacts,
-// the fight scene's rules) goes through `WorldHooks`.
+// the fight scene's rules) goes through `WorldHooks`; impacts go to the listeners of `impacts`.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,29 +11,18 @@
 
 #include "assets/asset_store.h"
 #include "engine/game_random.h"
+#include "engine/impact.h"
 #include "engine/match_settings.h"
 #include "engine/object.h"
 #include "engine/sound.h"
 
 namespace icx::engine {
 
-// What a fight sends to the effects, the audio's impact bass and the rumble. The hit kinds come
-// with the hit rules; landings are sent now.
-struct ImpactEvent {
-  enum Type { HIT = 1, BLOCK = 2, PROJECTILE_HIT = 3, HAZARD_HIT = 4, WALL_SLAM = 5, LANDING = 6, KO = 7 };
-  Type type = LANDING;
-  double x = 0, y = 0;
-  double power = 0;
-  int dir = 0;
-  int playerId = 0;
-};
-
 struct WorldHooks {
   // A sound request with a 0-based sound id (the world has already dropped ids outside 0 … 299).
   std::function<void(int id, const SoundOptions&)> playSound;
   // `smo n`: a file of kMusicList; `smo0` and `smf` stop the music (empty file name).
   std::function<void(const char* file)> playMusic;
-  std::function<void(const ImpactEvent&)> impact;
   // The fight scene's answers: whether the round has started (robots ignore input before), and the
   // fire pit's `b1`/`b2` frames.
   std::function<bool()> roundStarted;
@@ -71,7 +60,9 @@ class World {
   std::array<int, 2> robotIds{};  // the players' robot object ids (0: none)
   // The scene's file: hazards and dust spawn its animations. Not owned.
   const formats::BkFile* bk = nullptr;
+  int sceneId = 0;  // the scene's id (arenas from 16), carried by impacts
   WorldHooks hooks;
+  ImpactListeners impacts;
 
   // --- objects
   // Takes the object in and gives it the next id (1, 2, 3, ... in the order objects join); false,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,33 @@ TEST(World, DrawsLayerZeroShadowsRobotsAndLayersInOrder) {
   EXPECT_EQ(frame(), "a0 h3 a~0 r~0 r2 m2 s2 u3 t2 ");
   r->har->state = STATE_DEFEAT;
   EXPECT_EQ(frame(), "a0 h3 a~0 r~0 m2 r2 s2 u3 t2 ");
+}
+
+// Listeners run in the order they joined; one that throws is logged and the others still hear the
+// event; a suppressed list (a replay seeking) sends nothing; a removed listener hears no more.
+TEST(ImpactListeners, OrderFailuresSuppressionAndRemoval) {
+  platform::MemoryLogger logger;
+  ImpactListeners listeners(logger);
+  std::string log;
+  const int a = listeners.add([&](const ImpactEvent& e) { log += "a" + std::to_string(int(e.type)) + " "; });
+  listeners.add([&](const ImpactEvent&) { throw std::runtime_error("boom"); });
+  listeners.add([&](const ImpactEvent&) { throw 7; });
+  listeners.add([&](const ImpactEvent& e) { log += "d" + std::to_string(e.playerId) + " "; });
+
+  listeners.send({.type = ImpactEvent::HIT, .playerId = 1});
+  EXPECT_EQ(log, "a1 d1 ");
+  ASSERT_EQ(logger.entries.size(), 2u);
+  EXPECT_EQ(logger.entries[0].text, "[engine] impact listener failed: boom");
+  EXPECT_EQ(logger.entries[1].text, "[engine] impact listener failed: unknown error");
+
+  listeners.suppressed = true;
+  listeners.send({.type = ImpactEvent::KO});
+  EXPECT_EQ(log, "a1 d1 ");
+
+  listeners.suppressed = false;
+  listeners.remove(a);
+  listeners.send({.type = ImpactEvent::BLOCK, .playerId = 0});
+  EXPECT_EQ(log, "a1 d1 d0 ");
 }
 
 }  // namespace
