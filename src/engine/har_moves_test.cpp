@@ -9,6 +9,7 @@
 
 #include "assets/asset_store.h"
 #include "engine/har.h"
+#include "engine/testing/robot_rig.h"
 #include "engine/world.h"
 #include "platform/log.h"
 
@@ -63,37 +64,18 @@ formats::AfFile robotWith(const std::vector<MoveRow>& moves) {
   return af;
 }
 
-struct Rig {
-  explicit Rig(const std::vector<MoveRow>& moves) : af(robotWith(moves)) {
-    for (int p = 0; p < 2; ++p) {
-      HarSetup setup;
-      setup.playerId = p;
-      setup.direction = p == 0 ? 1 : -1;
-      auto o = std::make_unique<GameObject>(world, p == 0 ? 110 : 210, 190);
-      harCreate(*o, af, setup);
-      GameObject& r = *o;
-      world.addObject(std::move(o), 1);
-      world.robotIds[size_t(p)] = r.id();
-      r.har->hooks.push_back([this](const HarEvent& e) { events.push_back(e); });
-    }
-    me().animationState.enemyObjId = enemy().id();
-    enemy().animationState.enemyObjId = me().id();
+// Both robots of the shared rig on a robot file with these moves, well into the scene.
+struct Rig : testing::Rig {
+  explicit Rig(const std::vector<MoveRow>& moves) : testing::Rig(robotWith(moves)) {
+    both();
     world.tick = 100;
   }
-  GameObject& me() { return *world.robot(0); }
-  GameObject& enemy() { return *world.robot(1); }
   // The move the last ATTACK, SCRAP or DESTRUCTION event started; 0 when none.
   int started() const {
     for (auto it = events.rbegin(); it != events.rend(); ++it)
       if (it->move) return it->move->id;
     return 0;
   }
-
-  platform::MemoryLogger logger;
-  assets::AssetStore assets{logger};
-  World world{assets, 1};
-  formats::AfFile af;
-  std::vector<HarEvent> events;
 };
 
 TEST(PushInput, DirectionsFromTheBits) {
