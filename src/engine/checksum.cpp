@@ -134,6 +134,10 @@ void hashObject(Hasher& h, const GameObject& o, int layer) {
     h.i64(r->walkDoneTick);
     for (int id : r->rehits) h.i64(id);
     h.i64(r->rehitCombo);
+    h.i64(r->cornerpushVelApplied);
+    h.i64(r->cornerpushEnabled);
+    h.i64(r->lastHitRawDamage);
+    h.i64(r->defeatSent);
     for (const auto& [move, ticks] : r->disabledAnimations) {  // std::map: ordered by move id
       h.i64(move);
       h.i64(ticks);

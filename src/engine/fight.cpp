@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/hits.h"
+
 namespace icx::engine {
 
 namespace {
@@ -51,6 +53,10 @@ Fight::Fight(assets::AssetStore& assets, const FightSetup& setup) : world_(asset
     GameObject& r = robot(p);
     r.animationState.enemyObjId = world_.robotIds[size_t(1 - p)];
     harReset(r);
+    // The fight scene's wall slam, here so that the simulator and the scene share it.
+    r.har->hooks.push_back([&r](const HarEvent& e) {
+      if (e.type == HarEventType::HIT_WALL) wallSlam(r, e.wall);
+    });
     r.setPos(p == 0 ? 110 : 210, kGroundY);
     r.direction = p == 0 ? 1 : -1;
     r.setVel(0, 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/numeric.h"
+#include "engine/hits.h"
 #include "engine/spawn.h"
 #include "engine/world.h"
 
@@ -67,6 +68,7 @@ void playDefeat(GameObject& obj) {
   Har& h = *obj.har;
   h.state = STATE_DEFEAT;
   harSetMove(obj, h.customDefeatAnimation ? h.customDefeatAnimation : kMoveDefeat, false);
+  harDefeated(obj);
 }
 
 }  // namespace
@@ -87,6 +89,12 @@ void harCreate(GameObject& obj, const formats::AfFile& af, const HarSetup& setup
   h->playerId = setup.playerId & 1;
   h->pilotId = setup.pilot.pilotId;
   h->wayDown = setup.wayDown;
+  h->tournament = setup.tournament;
+  h->armored = setup.pilot.photo.has_value();
+  h->power = setup.pilot.power;
+  h->armor = setup.pilot.armor;
+  h->armPower = setup.pilot.armPower;
+  h->legPower = setup.pilot.legPower;
   h->inputs = std::string(kInputHistory, '5');
 
   // Pilot and match settings: g agility, e endurance, P the opposing player's power.
@@ -139,7 +147,7 @@ void harCreate(GameObject& obj, const formats::AfFile& af, const HarSetup& setup
   obj.onMove = harMove;
   obj.onDynamicTick = harDynamicTick;
   obj.onFinish = harFinished;
-  // The collision handler comes with the hit rules.
+  obj.onCollide = harCollide;
   obj.addAnimationEffects(kFxRobot);
   obj.har = std::move(h);
   playStand(obj);
@@ -167,6 +175,7 @@ void harReset(GameObject& obj) {
   h->rehitCombo = false;
   h->punchValid = h->kickValid = 0;
   h->stunTimer = 0;
+  h->defeatSent = false;
   playStand(obj);
 }
 

@@ -151,6 +151,12 @@ struct Har {
   // Shared: a ghost keeps its silhouette alive after the robot has gone.
   std::map<int, std::shared_ptr<const formats::LoadedAnimation>> trailCache;
   bool wayDown = false;
+  // What the damage rules read of the pilot: power (and in tournaments arm and leg power) for the
+  // damage dealt, armour for the damage taken by a tournament pilot (one with a photo).
+  bool tournament = false;
+  bool armored = false;
+  int power = 0, armor = 0, armPower = 0, legPower = 0;
+  bool defeatSent = false;  // DEFEAT goes out once a round
 };
 
 // What `harCreate` needs besides the object and the robot file.

@@ -6,6 +6,7 @@
 
 #include "core/numeric.h"
 #include "engine/har.h"
+#include "engine/hits.h"
 #include "engine/spawn.h"
 #include "engine/world.h"
 #include "formats/palette_transform.h"
@@ -165,9 +166,8 @@ void walls(GameObject& obj) {
   } else if (obj.wallCollision) {  // set by tag movement this tick
     side = obj.posX > 160 ? 1 : 0;
   }
-  if (overshoot != 0 && (h.state == STATE_BLOCKSTUN || h.state == STATE_RECOIL)) {
-    // The corner push of the enemy comes with the hit rules.
-  }
+  if (overshoot != 0 && (h.state == STATE_BLOCKSTUN || h.state == STATE_RECOIL))
+    if (GameObject* enemy = harEnemy(obj)) cornerPush(obj, *enemy, overshoot);
   if (!obj.wallCollision) return;
   obj.wallCollision = false;
   const formats::MoveRecord* current = h.afData ? h.afData->move(obj.animationId()) : nullptr;
@@ -276,7 +276,7 @@ void harDynamicTick(GameObject& obj) {
   h->isGrabbed = h->throwDuration > 0 ? 1 : 0;
   if (h->throwDuration > 0) {
     h->throwDuration -= 1;
-    // The thrown robot's late damage at the end of the throw comes with the hit rules.
+    if (h->throwDuration == 0) harThrowEnds(obj);
   }
 
   if (obj.frameIsSet(formats::AA)) h->airAttacked = 0;

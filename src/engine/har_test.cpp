@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/asset_store.h"
+#include "engine/testing/robot_rig.h"
 #include "engine/world.h"
 #include "formats/palette_transform.h"
 #include "platform/log.h"
@@ -15,108 +16,7 @@
 namespace icx::engine {
 namespace {
 
-constexpr int NEUTRAL = 1, KICK = 2, PUNCH = 4, UP = 8, DOWN = 16, LEFT = 32, RIGHT = 64, ESC = 128;
-
-formats::LoadedAnimation animation(int id, std::string text, int sprites = 13) {
-  formats::LoadedAnimation a;
-  a.id = id;
-  a.animationString = std::move(text);
-  for (int i = 0; i < sprites; ++i) {
-    auto s = std::make_shared<formats::Surface>(4, 8, uint8_t(20 + i));
-    s->pixels[0] = 0;  // one transparent pixel
-    a.sprites.push_back({i, -2, -8, s});
-  }
-  return a;
-}
-
-void addMove(formats::AfFile& af, int id, std::string text, int category = 0, int nextMove = 0) {
-  formats::MoveRecord m;
-  m.id = id;
-  m.ani = animation(id, std::move(text));
-  m.category = category;
-  m.nextMove = nextMove;
-  af.moves[size_t(id)] = std::move(m);
-}
-
-// A small robot: the fixed slots the engine plays, an attack, and moves that chain on the ground
-// (`cl`) and at a wall (`aw`).
-formats::AfFile testRobot() {
-  formats::AfFile af;
-  af.health = 200;
-  af.endurance = 14080;
-  af.forwardSpeed = 5;
-  af.reverseSpeed = 4;
-  af.jumpSpeed = -14.5;
-  af.fallSpeed = 1.1484375;
-  addMove(af, kMoveJump, "A300");
-  addMove(af, kMoveStunned, "A5-B5");
-  addMove(af, kMoveCrouch, "A10");
-  addMove(af, kMoveStandBlock, "A10");
-  addMove(af, kMoveCrouchBlock, "A10");
-  addMove(af, kMoveRecoil, "A3-B3-C3-D3-E3-F3-G3-H3-I3-J3-K3-L3-M3");  // ends knocked down (M)
-  addMove(af, kMoveWalk, "A4-B4");
-  addMove(af, kMoveStand, "A6-B6");
-  addMove(af, 20, "A10", kCatMiddle);
-  addMove(af, 21, "clA10", kCatAir, 22);
-  addMove(af, 22, "A10", kCatMiddle);
-  addMove(af, 23, "awA10", kCatMiddle, 22);
-  addMove(af, kMoveFinalDefeat, "A20");
-  addMove(af, kMoveVictory, "A20");
-  addMove(af, kMoveDefeat, "A20");
-  return af;
-}
-
-struct Rig {
-  explicit Rig(formats::AfFile robotFile = testRobot()) : af(std::move(robotFile)) {
-    world.hooks.playSound = [this](int id, const SoundOptions& o) { sounds.push_back({id, o}); };
-    world.impacts.add([this](const ImpactEvent& e) { impacts.push_back(e); });
-  }
-
-  // Player 1 at x 110 facing right, player 2 at 210 facing left, as a round starts.
-  GameObject& add(int player, HarSetup setup = {}) {
-    setup.playerId = player;
-    setup.direction = player == 0 ? 1 : -1;
-    auto o = std::make_unique<GameObject>(world, player == 0 ? 110 : 210, 190);
-    harCreate(*o, af, setup);
-    GameObject& r = *o;
-    world.addObject(std::move(o), 1);
-    world.robotIds[size_t(player)] = r.id();
-    r.har->hooks.push_back([this](const HarEvent& e) { events.push_back(e); });
-    if (GameObject* other = world.robot(player ^ 1)) {
-      r.animationState.enemyObjId = other->id();
-      other->animationState.enemyObjId = r.id();
-    }
-    return r;
-  }
-  GameObject& both() {
-    add(0);
-    add(1);
-    return *world.robot(0);
-  }
-
-  // One fight tick: pushing, the input poll, then the object loops.
-  void tick(int action1 = NEUTRAL, int action2 = NEUTRAL) {
-    pushPlayers(world);
-    if (GameObject* r = world.robot(0)) harAct(*r, action1);
-    if (GameObject* r = world.robot(1)) harAct(*r, action2);
-    world.tickObjects();
-    world.collectGarbage();
-  }
-
-  std::vector<HarEventType> eventTypes() const {
-    std::vector<HarEventType> out;
-    for (const auto& e : events) out.push_back(e.type);
-    return out;
-  }
-
-  platform::MemoryLogger logger;
-  assets::AssetStore assets{logger};
-  World world{assets, 1};
-  formats::AfFile af;
-  std::vector<HarEvent> events;
-  std::vector<std::pair<int, SoundOptions>> sounds;
-  std::vector<ImpactEvent> impacts;
-};
+using namespace testing;
 
 using E = HarEventType;
 
@@ -853,7 +753,9 @@ TEST(HarFinished, Branches) {
       {"3. victory keeps going", STATE_VICTORY, kMoveVictory, nullptr, 156, 0, 190, 0, NEUTRAL, STATE_VICTORY,
        kMoveVictory, {}},
       {"3. done stands", STATE_DONE, 20, nullptr, 156, 0, 190, 0, NEUTRAL, STATE_DONE, kMoveStand, {}},
-      {"4. knocked out", STATE_RECOIL, kMoveRecoil, nullptr, 0, 0, 190, 0, NEUTRAL, STATE_DEFEAT, kMoveDefeat, {}},
+      // A robot that reaches its defeat without DEFEAT having gone out this round sends it now.
+      {"4. knocked out", STATE_RECOIL, kMoveRecoil, nullptr, 0, 0, 190, 0, NEUTRAL, STATE_DEFEAT, kMoveDefeat,
+       {E::DEFEAT}},
       {"5. knocked down: gets up", STATE_RECOIL, kMoveRecoil, nullptr, 156, full, 190, 0, NEUTRAL, STATE_STANDING_UP,
        kMoveRecoil, {E::RECOVER}},
       {"6. meter full: stunned", STATE_RECOIL, kMoveRecoil, "A3-B3", 156, full + 2560, 190, 0, NEUTRAL, STATE_STUNNED,
@@ -868,7 +770,8 @@ TEST(HarFinished, Branches) {
        kMoveStand, {E::RECOVER}},
       {"7. an air move ends in the air", STATE_JUMPING, 21, nullptr, 156, 0, 150, 0, NEUTRAL, STATE_JUMPING, kMoveJump,
        {}},
-      {"7. grounded without health", STATE_STANDING, 20, nullptr, 0, 0, 190, 0, NEUTRAL, STATE_DEFEAT, kMoveDefeat, {}},
+      {"7. grounded without health", STATE_STANDING, 20, nullptr, 0, 0, 190, 0, NEUTRAL, STATE_DEFEAT, kMoveDefeat,
+       {E::DEFEAT}},
       {"7. an attack ends: the held direction decides", STATE_STANDING, 20, nullptr, 156, 0, 190, 0, RIGHT,
        STATE_WALKTO, kMoveWalk, {E::WALK}},
       {"8. crouched", STATE_CROUCHING, 20, nullptr, 156, 0, 190, 0, DOWN, STATE_CROUCHING, kMoveCrouch, {}},

@@ -34,6 +34,10 @@ struct WorldHooks {
   std::function<void(GameObject& robot, bool b1, bool b2)> firePit;
   // The audio engine's jet ambience (certain hazards of the desert arena), panned −100 … 100.
   std::function<void(int pan)> jetSound;
+  // A knock-out: the fight's screenshot for the tournament report, and the slow-down of the game
+  // speed by `steps` for `ticks` ticks (a running slow-down is not restarted).
+  std::function<void()> koScreenshot;
+  std::function<void(int steps, int ticks)> slowDown;
 };
 
 class World {
@@ -53,6 +57,7 @@ class World {
   GameRandom rand;   // the match generator: everything that changes a fight
   GameRandom presentation;  // cosmetics (debris, dust): never changes a fight
   MatchSettings matchSettings;
+  bool training = false;  // the training lab: hits never take the last point of health
   // The arena's base index (0 … 4) for moves tied to an arena; -1 for a scene that is none of them.
   int arenaBase = -1;
   int hitPauseTicks = 0;
