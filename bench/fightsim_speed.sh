@@ -10,8 +10,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 "$build/bin/datagen" "$data" >/dev/null
-# 200,000 ticks of movement: long enough for node's optimising compiler to have taken over.
+# 200,000 ticks of movement: long enough for node's optimising compiler to have taken over. The
+# script presses buttons too, so a match could end early: ten times the health, no hazards, best of 7,
+# and the rate counts the ticks the summary says were run.
 script="$here/tools/fightsim/scripts/bench_movement.txt"
+rules=(--vitality 1000 --hazards off --rounds 7)
 
 median_seconds() {  # command...: the median wall time of five runs
   local times=()
@@ -26,14 +29,16 @@ median_seconds() {  # command...: the median wall time of five runs
 }
 
 rate() {  # program: ticks per second
-  local base full
-  base=$(median_seconds "$1" --data "$data" --script "$script" --ticks 0 --arena 1 --h1 3 --h2 7)
-  full=$(median_seconds "$1" --data "$data" --script "$script" --ticks "$ticks" --arena 1 --h1 3 --h2 7)
-  awk -v n="$ticks" -v f="$full" -v b="$base" 'BEGIN { printf "%.1f", n / (f - b) }'
+  local base full ran
+  local args=(--data "$data" --script "$script" --arena 1 --h1 3 --h2 7 "${rules[@]}")
+  base=$(median_seconds "$1" "${args[@]}" --ticks 0)
+  full=$(median_seconds "$1" "${args[@]}" --ticks "$ticks")
+  ran=$("$1" "${args[@]}" --ticks "$ticks" | tail -n 1 | sed 's/^{"ticks":\([0-9]*\),.*/\1/')
+  awk -v n="$ran" -v f="$full" -v b="$base" 'BEGIN { printf "%.1f", n / (f - b) }'
 }
 
 native=$(rate "$build/bin/fightsim")
-printf 'fightsim native: %.0f ticks/s (%d ticks)\n' "$native" "$ticks"
+printf 'fightsim native: %.0f ticks/s (up to %d ticks)\n' "$native" "$ticks"
 if [ -x "$build/bin/fightsim-node" ] && [ -f "$build/web/bin/fightsim.js" ]; then
   node=$(rate "$build/bin/fightsim-node")
   printf 'fightsim node:   %.0f ticks/s\n' "$node"

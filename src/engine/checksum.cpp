@@ -1,9 +1,11 @@
 // The world's checksum: every value that changes what happens next, hashed in a fixed order
 // (insertion order of the objects, then field by field) with 64-bit FNV-1a. Doubles are hashed by
 // their bits, so two builds agree only when their arithmetic agrees to the last bit, which is the
-// point. Presentation-only values (previous positions, sprite state, palette fades' drawing) stay out.
+// point. The fight adds its match state (rounds, scores, statistics) to the world's digest.
+// Presentation-only values (previous positions, sprite state, palette fades' drawing) stay out.
 #include <cstring>
 
+#include "engine/fight.h"
 #include "engine/har.h"
 #include "engine/world.h"
 
@@ -154,6 +156,35 @@ uint64_t World::checksum() const {
   h.i64(hitPauseTicks);
   h.i64(int64_t(entries_.size()));
   for (const Entry& e : entries_) hashObject(h, *e.obj, e.layer);
+  return h.value();
+}
+
+uint64_t Fight::checksum() const {
+  Hasher h;
+  h.i64(int64_t(world_.checksum()));
+  for (int v : {state_, stateTicks_, round_, rounds_, winner_, roundWinner_, int(over_), int(ended_), winState_,
+                int(bannerStarted_), int(finishing_), runsToScore_, fightBannerIn_})
+    h.i64(v);
+  for (const Score* s : scores_) {
+    for (int64_t v : {int64_t(s->score), int64_t(s->rounds), int64_t(s->wins), int64_t(s->health),
+                      int64_t(s->difficulty), int64_t(s->tournament), int64_t(s->consecutiveHits),
+                      int64_t(s->consecutiveHitScore), int64_t(s->comboHits), int64_t(s->comboHitScore),
+                      int64_t(s->done), int64_t(s->scrap), int64_t(s->destruction), int64_t(s->total)})
+      h.i64(v);
+    h.f64(s->stageMultiplier);
+    h.i64(int64_t(s->texts.size()));
+    for (const ScoreText& t : s->texts) {
+      h.i64(t.points);
+      h.i64(t.position);
+      h.i64(t.age);
+    }
+  }
+  h.i64(stats.finish);  // the winner's statistic is a copy of roundWinner_
+  for (size_t p = 0; p < 2; ++p) {
+    h.i64(stats.hitsLanded[p]);
+    h.i64(stats.totalAttacks[p]);
+    h.i64(beaten[p]);
+  }
   return h.value();
 }
 

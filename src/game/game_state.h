@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "formats/pilot.h"
 #include "engine/game_random.h"
+#include "engine/score.h"
 #include "engine/world.h"
 #include "game/input.h"
 #include "game/match_settings.h"
@@ -40,6 +41,7 @@ struct PlayerSlot {
   bool god = false;
   bool ezDestruct = false;
   int spWins = 0;
+  engine::Score score;  // kept for the whole game; the fight scores into it
   // Replaces the controller (the old one is freed first).
   void setCtrl(std::unique_ptr<Controller> c) {
     if (ctrl) ctrl->free();

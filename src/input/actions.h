@@ -16,6 +16,12 @@ inline constexpr uint32_t BUTTONS = KICK | PUNCH | ESC;  // act once per press
 // Who drives a controller; the numbers are the settings' stored control types.
 enum class ControllerType : int { KEYBOARD = 0, GAMEPAD = 1, NETWORK = 2, AI = 3, REC = 4, SPECTATOR = 5 };
 
+// Whether a player with this controller counts as human-controlled for the match's scoring
+// (engine::FightSetup::human): a person drives the robot from the keyboard (the touch pad is the
+// keyboard controller's), a gamepad or the network, or a replay plays back such a player (a replay
+// plays a recorded computer player through the computer's type). Only the computer is not.
+inline bool humanControlled(ControllerType t) { return t != ControllerType::AI; }
+
 struct InputEvent {
   std::string type = "action";  // "action" or "close"
   uint32_t action = action::NONE;

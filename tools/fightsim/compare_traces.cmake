@@ -1,7 +1,7 @@
 # The web build's fightsim traces the same fight as the native one, tick by tick.
 # cmake -DWEB=<fightsim-node> -DNATIVE=<fightsim> -DDATA=<set dir> -DSCRIPT=<script> -DOUT=<dir> -P <this file>
-# Each build runs the script on every arena with its own robot pair; on a difference the first tick
-# that differs is named with both checksums.
+# Each build runs the script on every arena with its own robot pair (a match: it stops at the match's
+# end, or after 10,000 ticks); on a difference the first tick that differs is named with both checksums.
 file(MAKE_DIRECTORY ${OUT})
 set(runs "0 0 1" "1 2 3" "2 4 5" "3 6 7" "4 8 10")
 foreach(run IN LISTS runs)
@@ -21,8 +21,12 @@ foreach(run IN LISTS runs)
   file(STRINGS ${OUT}/WEB-${arena}.txt web)
   file(STRINGS ${OUT}/NATIVE-${arena}.txt native)
   list(LENGTH native count)
-  if(NOT count EQUAL 10001)
-    message(FATAL_ERROR "arena ${arena}: the native trace has ${count} lines, not 10,000 ticks and the summary")
+  # A match may end before the script's ticks run out: the summary says how many ran.
+  list(GET native -1 summary)
+  string(JSON ran ERROR_VARIABLE bad GET "${summary}" ticks)
+  math(EXPR traced "${count} - 1")
+  if(bad OR NOT ran EQUAL traced OR ran LESS 1)
+    message(FATAL_ERROR "arena ${arena}: the native trace has ${count} lines, not the ticks its summary names")
   endif()
   if(NOT web STREQUAL native)
     # Name the first differing line.
@@ -37,6 +41,5 @@ foreach(run IN LISTS runs)
     endforeach()
     message(FATAL_ERROR "arena ${arena}: the traces differ in length")
   endif()
-  list(GET native -1 summary)
-  message("arena ${arena}, robots ${h1} and ${h2}: the same 10,000 ticks; ${summary}")
+  message("arena ${arena}, robots ${h1} and ${h2}: the same ${ran} ticks; ${summary}")
 endforeach()

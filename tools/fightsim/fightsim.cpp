@@ -105,6 +105,17 @@ void loadData(assets::AssetStore& store, const Options& o) {
 
 constexpr int kActNeutral = 1, kActUp = 8;
 
+const char* eventName(engine::HarEventType t) {
+  // By the events' numbers: JUMP 0 … DONE 23.
+  static constexpr const char* kNames[] = {
+      "JUMP", "AIR_TURN", "WALK", "AIR_ATTACK_DONE", "ATTACK", "ENEMY_BLOCK", "ENEMY_BLOCK_PROJECTILE",
+      "BLOCK", "BLOCK_PROJECTILE", "LAND_HIT", "LAND_HIT_PROJECTILE", "TAKE_HIT", "TAKE_HIT_PROJECTILE",
+      "HAZARD_HIT", "ENEMY_HAZARD_HIT", "STUN", "ENEMY_STUN", "RECOVER", "HIT_WALL", "LAND", "DEFEAT",
+      "SCRAP", "DESTRUCTION", "DONE"};
+  const int i = int(t);
+  return i >= 0 && i < int(std::size(kNames)) ? kNames[i] : "EVENT";
+}
+
 bool onlyThroughChaining(const formats::MoveRecord& m) {
   switch (m.category) {
     case engine::kCatThrow:
@@ -148,6 +159,7 @@ std::string tryOne(assets::AssetStore& store, int robot, const formats::MoveReco
   setup.pilots = {engine::classicPilot(0), engine::classicPilot(1)};
   const bool lower = (move.posConstraintsFull & 8192) || (move.posConstraints & 64);
   setup.wayDown = {lower, false};
+  setup.freePlay = true;
   engine::Fight fight(store, setup);
   engine::World& world = fight.world();
   engine::GameObject& me = fight.robot(0);
@@ -314,6 +326,20 @@ Options parseArguments(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) throw std::invalid_argument(args[i] + " needs a value");
     return args[++i];
   };
+  // One of `names`: its index.
+  auto choice = [&](size_t& i, std::initializer_list<const char*> names) {
+    const std::string& name = args[i];
+    const std::string v = text(i);
+    std::string list;
+    int n = 0;
+    for (const char* c : names) {
+      if (v == c) return n;
+      if (n > 0) list += n + 1 == int(names.size()) ? " or " : ", ";
+      list += c;
+      ++n;
+    }
+    throw std::invalid_argument(name + " takes " + list);
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--arena") o.arena = int(number(i, 0, engine::kArenaCount - 1));
@@ -326,6 +352,28 @@ Options parseArguments(const std::vector<std::string>& args) {
     else if (a == "--script") o.scriptFile = text(i);
     else if (a == "--data") o.dataDir = text(i);
     else if (a == "--trace") o.trace = true;
+    else if (a == "--events") o.events = true;
+    else if (a == "--rounds") {
+      const int64_t n = number(i, 1, 7);
+      if (n % 2 == 0) throw std::invalid_argument("--rounds takes 1, 3, 5 or 7");
+      o.rules.rounds = int(n / 2);
+    }
+    else if (a == "--hazards") o.rules.hazards = choice(i, {"off", "on"}) == 1;
+    else if (a == "--throw-range") o.rules.throwRange = int(number(i, 0, 1000));
+    else if (a == "--jump-height") o.rules.jumpHeight = int(number(i, 0, 1000));
+    else if (a == "--hit-pause") o.rules.hitPause = int(number(i, 0, 100));
+    else if (a == "--block-damage") o.rules.blockDamage = int(number(i, 0, 100));
+    else if (a == "--vitality") o.rules.vitality = int(number(i, 1, 1000));
+    else if (a == "--knock-down")
+      o.rules.knockDown = engine::KnockDown(choice(i, {"none", "kicks", "punches", "both"}));
+    else if (a == "--rehit") o.rules.rehit = choice(i, {"off", "on"}) == 1;
+    else if (a == "--defensive-throws") o.rules.defensiveThrows = choice(i, {"off", "on"}) == 1;
+    else if (a == "--power1") o.rules.power1 = int(number(i, 0, 8));
+    else if (a == "--power2") o.rules.power2 = int(number(i, 0, 8));
+    else if (a == "--fight-mode") o.rules.fightMode = choice(i, {"normal", "hyper"});
+    else if (a == "--tournament") o.tournament = true;
+    else if (a == "--cpu") o.computer[size_t(number(i, 1, 2) - 1)] = true;
+    else if (a == "--difficulty") o.difficulty = int(number(i, 0, 6));
     else if (a == "--try-moves") o.tryMoves = true;
     else throw std::invalid_argument("unknown argument " + a);
   }
@@ -365,16 +413,45 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     setup.robots = o.robots;
     setup.pilots = {engine::classicPilot(o.pilots[0]), engine::classicPilot(o.pilots[1])};
     setup.seed = o.seed;
+    setup.rules = o.rules;
+    setup.tournament = o.tournament;
+    setup.human = {!o.computer[0], !o.computer[1]};
+    setup.onePlayer = setup.human[0] && !setup.human[1];
+    std::array<engine::Score, 2> scores;
+    for (engine::Score& sc : scores) {
+      sc.setTournamentMode(o.tournament);
+      sc.setDifficulty(o.difficulty);
+    }
+    setup.scores = {&scores[0], &scores[1]};
     engine::Fight fight(store, setup);
-    ScriptPlayer player(std::move(script));
+    int64_t now = 0;
     std::string line;
-    for (int64_t t = 0; t < o.ticks; ++t) {
-      fight.tick(player.at(t));
+    if (o.events) {
+      fight.hooks.event = [&](const engine::HarEvent& e) {
+        line.assign(std::to_string(now)).append(" ").append(eventName(e.type)).append(" p");
+        line.append(std::to_string(e.playerId + 1));
+        if (e.move) line.append(" move ").append(std::to_string(e.move->id));
+        if (e.type == engine::HarEventType::HAZARD_HIT || e.type == engine::HarEventType::ENEMY_HAZARD_HIT)
+          line.append(" hazard ").append(std::to_string(e.info));
+        if (e.direction) line.append(" direction ").append(std::to_string(e.direction));
+        if (e.type == engine::HarEventType::HIT_WALL) line.append(e.wall ? " right" : " left");
+        out << line << "\n";
+      };
+      fight.hooks.roundOver = [&](int round, int winner, bool decided) {
+        out << now << " ROUND_END round " << round + 1 << " winner p" << winner + 1
+            << (decided ? " match decided" : "") << "\n";
+      };
+    }
+    ScriptPlayer player(std::move(script));
+    for (; now < o.ticks && !fight.ended(); ++now) {
+      fight.tick(player.at(now));
       if (o.trace) {
-        line.assign(std::to_string(t)).append(" ").append(hex64(fight.world().checksum())).append("\n");
+        line.assign(std::to_string(now)).append(" ").append(hex64(fight.checksum())).append("\n");
         out << line;
       }
     }
+    if (o.events && fight.ended()) out << now - 1 << " MATCH_END winner p" << fight.winner() + 1 << "\n";
+    fight.abandon();  // undecided when the ticks ran out first
     nlohmann::ordered_json robots = nlohmann::ordered_json::array();
     for (int p = 0; p < 2; ++p) {
       const engine::GameObject& r = fight.robot(p);
@@ -385,8 +462,30 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
                         {"health", r.har->health},
                         {"endurance", r.har->endurance}});
     }
-    nlohmann::ordered_json summary = {
-        {"ticks", o.ticks}, {"checksum", hex64(fight.world().checksum())}, {"robots", std::move(robots)}};
+    const engine::FightStats& fs = fight.stats;
+    nlohmann::ordered_json stats = {{"winner", fs.winner},
+                                    {"finish", fs.finish},
+                                    {"hitsLanded", fs.hitsLanded},
+                                    {"totalAttacks", fs.totalAttacks},
+                                    {"averageDamage", fs.averageDamage},
+                                    {"hitMissRatio", fs.hitMissRatio},
+                                    {"arena", fs.arena},
+                                    {"plugText", fs.plugText},
+                                    {"sold", fs.sold},
+                                    {"winnings", fs.winnings},
+                                    {"bonuses", fs.bonuses},
+                                    {"repairCost", fs.repairCost},
+                                    {"profit", fs.profit},
+                                    {"hp", fs.hp},
+                                    {"maxHp", fs.maxHp},
+                                    {"challenger", fs.challenger ? nlohmann::ordered_json(*fs.challenger) : nullptr}};
+    nlohmann::ordered_json summary = {{"ticks", now},
+                                      {"checksum", hex64(fight.checksum())},
+                                      {"robots", std::move(robots)},
+                                      {"winner", fight.winner() + 1},
+                                      {"roundsWon", {scores[0].rounds, scores[1].rounds}},
+                                      {"scores", {scores[0].score, scores[1].score}},
+                                      {"fightStats", std::move(stats)}};
     out << summary.dump() << "\n";
     return 0;
   } catch (const std::exception& e) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/match_settings.h"
+
 namespace icx::fightsim {
 
 // A line that does not parse: "script line N: what is wrong".
@@ -54,7 +56,14 @@ struct Options {
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;  // none: the built-in set, generated in memory
   bool trace = false;
+  bool events = false;  // every robot event and round end, one per line
   bool tryMoves = false;
+  engine::MatchSettings rules;  // the defaults of the game's menus
+  bool tournament = false;
+  // Players marked as the computer for scoring (their actions still come from the script). A human
+  // player 1 against a computer player 2 is a one-player match.
+  std::array<bool, 2> computer{};
+  int difficulty = 4;  // the score multiplier's index (CHAMPION)
 };
 
 // Reads the command line (without the program name); throws std::invalid_argument with the message.

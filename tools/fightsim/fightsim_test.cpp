@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -88,10 +89,63 @@ TEST(Arguments, RangesAndUnknownArguments) {
   for (const auto& args : bad) EXPECT_THROW(parseArguments(args), std::invalid_argument) << args[0];
 }
 
+TEST(Arguments, MatchRules) {
+  const Options o = parseArguments({"--rounds", "5", "--hazards", "off", "--throw-range", "300", "--jump-height", "80",
+                                    "--hit-pause", "0", "--block-damage", "35", "--vitality", "400", "--knock-down",
+                                    "punches", "--rehit", "on", "--defensive-throws", "on", "--power1", "8",
+                                    "--power2", "0", "--fight-mode", "hyper", "--tournament", "--cpu", "2",
+                                    "--difficulty", "6", "--events"});
+  engine::MatchSettings m;
+  m.rounds = 2;
+  m.hazards = false;
+  m.throwRange = 300;
+  m.jumpHeight = 80;
+  m.hitPause = 0;
+  m.blockDamage = 35;
+  m.vitality = 400;
+  m.knockDown = engine::KnockDown::PUNCHES;
+  m.rehit = true;
+  m.defensiveThrows = true;
+  m.power1 = 8;
+  m.power2 = 0;
+  m.fightMode = 1;
+  EXPECT_EQ(o.rules, m);
+  EXPECT_TRUE(o.tournament);
+  EXPECT_EQ(o.computer, (std::array<bool, 2>{false, true}));
+  EXPECT_EQ(o.difficulty, 6);
+  EXPECT_TRUE(o.events);
+  EXPECT_EQ(parseArguments({}).rules, engine::MatchSettings{}) << "the menus' defaults";
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {{"--rounds", "2"}, "--rounds takes 1, 3, 5 or 7"},
+      {{"--rounds", "9"}, "--rounds takes a number from 1 to 7"},
+      {{"--hazards", "yes"}, "--hazards takes off or on"},
+      {{"--knock-down", "all"}, "--knock-down takes none, kicks, punches or both"},
+      {{"--vitality", "0"}, "--vitality takes a number from 1 to 1000"},
+      {{"--power1", "9"}, "--power1 takes a number from 0 to 8"},
+      {{"--cpu", "3"}, "--cpu takes a number from 1 to 2"},
+      {{"--fight-mode"}, "--fight-mode needs a value"},
+  };
+  for (const Bad& b : bad) {
+    try {
+      parseArguments(b.args);
+      ADD_FAILURE() << b.args[0] << ": no error";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), b.message);
+    }
+  }
+}
+
 class FightsimRun : public ::testing::Test {
  protected:
   std::filesystem::path writeScript(const std::string& text) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "fightsim_script.txt";
+    // One file per test: ctest runs the tests of this binary side by side.
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      (std::string("fightsim_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     std::ofstream(path) << text;
     return path;
   }
@@ -113,25 +167,30 @@ TEST_F(FightsimRun, AMalformedScriptPrintsOnlyItsMessageAndExitsWith2) {
 }
 
 TEST_F(FightsimRun, TracesEveryTickAndEndsWithTheSummary) {
-  Options o = options(120);
+  Options o = options(210);
   o.trace = true;
-  o.scriptFile = writeScript("0 R L\n60 - -\n").string();
+  // The round starts 90 ticks in: the robots take no input before.
+  o.scriptFile = writeScript("0 R L\n90 R L\n150 - -\n").string();
   std::ostringstream out, err;
   ASSERT_EQ(run(o, out, err), 0) << err.str();
   std::vector<std::string> lines;
   std::istringstream in(out.str());
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 121u);
+  ASSERT_EQ(lines.size(), 211u);
   EXPECT_EQ(lines[0].substr(0, 2), "0 ");
-  EXPECT_EQ(lines[119].substr(0, 4), "119 ");
-  EXPECT_EQ(lines[119].size(), 4u + 16u);
+  EXPECT_EQ(lines[209].substr(0, 4), "209 ");
+  EXPECT_EQ(lines[209].size(), 4u + 16u);
   const auto summary = nlohmann::json::parse(lines.back());
-  EXPECT_EQ(summary["ticks"], 120);
-  EXPECT_EQ(summary["checksum"], lines[119].substr(4));
+  EXPECT_EQ(summary["ticks"], 210);
+  EXPECT_EQ(summary["checksum"], lines[209].substr(4));
   ASSERT_EQ(summary["robots"].size(), 2u);
   for (const char* key : {"x", "y", "state", "anim", "health", "endurance"})
     EXPECT_TRUE(summary["robots"][0].contains(key)) << key;
   // The players walked toward each other for 60 ticks, then let go and stand (state 1, move 11).
+  // Nobody was hit: the match is undecided and was left so.
+  EXPECT_EQ(summary["winner"], 0);
+  EXPECT_EQ(summary["roundsWon"], nlohmann::json::parse("[0, 0]"));
+  EXPECT_EQ(summary["fightStats"]["winner"], -1);
   EXPECT_GT(summary["robots"][0]["x"].get<double>(), 110);
   EXPECT_LT(summary["robots"][1]["x"].get<double>(), 210);
   for (int p = 0; p < 2; ++p) {
@@ -142,6 +201,77 @@ TEST_F(FightsimRun, TracesEveryTickAndEndsWithTheSummary) {
   std::ostringstream again;
   ASSERT_EQ(run(o, again, err), 0);
   EXPECT_EQ(again.str(), out.str());
+}
+
+// Player 1 walks in and punches and kicks until player 2 falls, round after round.
+TEST_F(FightsimRun, PlaysAWholeMatchUnderTheRulesAndStopsAtItsEnd) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int64_t ticks;
+    int winner;
+    const char* roundsWon;
+    int statsWinner;
+  };
+  const Case cases[] = {
+      {"best of 3 against the computer", {"--rounds", "3", "--cpu", "2"}, 20000, 1, "[2, 0]", 0},
+      {"one round", {"--rounds", "1", "--cpu", "2"}, 20000, 1, "[1, 0]", 0},
+      {"stopped before the first knock-out: left undecided", {"--rounds", "3"}, 300, 0, "[0, 0]", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--events", "--script", ICX_FIGHTSIM_SCRIPTS "/hits.txt", "--data", ICX_DATAGEN_SET_DIR})
+      args.push_back(a);
+    Options o = parseArguments(args);
+    o.ticks = c.ticks;
+    std::ostringstream out, err;
+    ASSERT_EQ(run(o, out, err), 0) << err.str();
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    const auto summary = nlohmann::json::parse(lines.back());
+    EXPECT_EQ(summary["winner"], c.winner);
+    EXPECT_EQ(summary["roundsWon"], nlohmann::json::parse(c.roundsWon));
+    const auto& stats = summary["fightStats"];
+    EXPECT_EQ(stats["winner"], c.statsWinner);
+    for (const char* key : {"finish", "hitsLanded", "totalAttacks", "averageDamage", "hitMissRatio", "arena", "plugText",
+                            "sold", "winnings", "bonuses", "repairCost", "profit", "hp", "maxHp", "challenger"})
+      EXPECT_TRUE(stats.contains(key)) << key;
+    if (c.winner == 0) {
+      EXPECT_EQ(summary["ticks"], c.ticks);
+      continue;
+    }
+    EXPECT_LT(summary["ticks"].get<int64_t>(), c.ticks) << "the run stops at the match end";
+    // Only the human's hits score; the computer was never hit back.
+    EXPECT_GT(summary["scores"][0].get<int64_t>(), 0);
+    EXPECT_EQ(summary["scores"][1], 0);
+    EXPECT_GT(stats["hitsLanded"][0].get<int>(), 0);
+    EXPECT_GE(stats["totalAttacks"][0], stats["hitsLanded"][0]);
+    EXPECT_EQ(stats["hp"], summary["robots"][0]["health"]);
+    // The events: hits, knock-downs, the round ends, the match's end last.
+    const auto has = [&](const std::string& text) {
+      return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+    };
+    EXPECT_TRUE(has(" TAKE_HIT p2 move ")) << "hits name their move";
+    EXPECT_TRUE(has(" LAND_HIT p1 move "));
+    EXPECT_TRUE(has(" DEFEAT p2"));
+    const std::string decidedIn = c.roundsWon[1] == '2' ? "2" : "1";
+    EXPECT_TRUE(has(" ROUND_END round " + decidedIn + " winner p1 match decided"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], std::to_string(summary["ticks"].get<int64_t>() - 1) + " MATCH_END winner p1");
+  }
+}
+
+TEST_F(FightsimRun, HazardsFollowTheRule) {
+  for (const char* hazards : {"on", "off"}) {
+    Options o = parseArguments({"--arena", "1", "--events", "--hazards", hazards, "--data", ICX_DATAGEN_SET_DIR});
+    o.ticks = 5000;
+    std::ostringstream out, err;
+    ASSERT_EQ(run(o, out, err), 0) << err.str();
+    const bool hit = out.str().find(" HAZARD_HIT p") != std::string::npos;
+    EXPECT_EQ(hit, std::string(hazards) == "on") << hazards;
+  }
 }
 
 // Every move of every built-in robot that input can start starts from its own actions.
