@@ -22,6 +22,8 @@ GameState::GameState(GameContext ctx, SceneId startId)
   world_.hooks.jetSound = [this](int pan) {
     if (!silent && ctx_.sound) ctx_.sound->jet(pan);
   };
+  // A knock-out slows the game down by `steps` of speed for `ticks` ticks.
+  world_.hooks.slowDown = [this](int steps, int ticks) { slowdown(ticks, speed - steps); };
   speed = ctx_.settings.gameplay.speed + 5;
   matchSettings = matchSettingsReset(ctx_.settings);
   reconfigureControllers();

@@ -222,6 +222,13 @@ TEST_F(GameStateTest, HitPauseHoldsTickAndSlowMotionRestoresTheFirstSpeed) {
   EXPECT_EQ(gs->speedSlowdownTime, -1);
   gs->slowdown(1, -5);
   EXPECT_EQ(gs->speed, 0);
+  dynamics(2);
+
+  // A knock-out in the world asks for speed - 10 over 12 ticks.
+  gs->speed = 10;
+  gs->world().hooks.slowDown(10, 12);
+  EXPECT_EQ(gs->speed, 0);
+  EXPECT_EQ(gs->speedSlowdownTime, 12);
 }
 
 TEST_F(GameStateTest, PauseFreezesShakeAndTimerButTheSceneStillTicks) {
