@@ -11,8 +11,6 @@
 
 namespace icx::engine {
 
-namespace {
-
 class Hasher {
  public:
   void bytes(const void* p, size_t n) {
@@ -34,6 +32,8 @@ class Hasher {
  private:
   uint64_t h_ = 0xcbf29ce484222325ull;
 };
+
+namespace {
 
 void hashObject(Hasher& h, const GameObject& o, int layer) {
   h.i64(o.id());
@@ -159,9 +159,7 @@ uint64_t World::checksum() const {
   return h.value();
 }
 
-uint64_t Fight::checksum() const {
-  Hasher h;
-  h.i64(int64_t(world_.checksum()));
+void Fight::hashMatch(Hasher& h) const {
   for (int v : {state_, stateTicks_, round_, rounds_, winner_, roundWinner_, int(over_), int(ended_), winState_,
                 int(bannerStarted_), int(finishing_), runsToScore_, fightBannerIn_})
     h.i64(v);
@@ -185,7 +183,33 @@ uint64_t Fight::checksum() const {
     h.i64(stats.totalAttacks[p]);
     h.i64(beaten[p]);
   }
+}
+
+uint64_t Fight::checksum() const {
+  Hasher h;
+  h.i64(int64_t(world_.checksum()));
+  hashMatch(h);
   return h.value();
+}
+
+std::array<ChecksumPart, 6> Fight::checksumParts() const {
+  Hasher clock, rand, robots[2], objects, match;
+  clock.i64(world_.tick);
+  clock.i64(world_.hitPauseTicks);
+  rand.i64(world_.rand.seed());
+  for (const World::Entry& e : world_.entries()) {
+    const int id = e.obj->id();
+    Hasher& to = id == world_.robotIds[0] ? robots[0] : id == world_.robotIds[1] ? robots[1] : objects;
+    hashObject(to, *e.obj, e.layer);
+  }
+  objects.i64(int64_t(world_.entries().size()));
+  hashMatch(match);
+  return {{{"clock", clock.value()},
+           {"rand", rand.value()},
+           {"robot1", robots[0].value()},
+           {"robot2", robots[1].value()},
+           {"objects", objects.value()},
+           {"match", match.value()}}};
 }
 
 }  // namespace icx::engine

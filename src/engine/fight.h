@@ -30,6 +30,14 @@ inline constexpr int kEndDelay = 80;    // ticks after the knock-out; the next r
 // finishers, and it falls with its own defeat animation.
 inline constexpr int kFinalPilot = 10;
 
+class Hasher;  // checksum.cpp
+
+// A named part of the fight's state and its digest: where two runs part ways.
+struct ChecksumPart {
+  const char* name;
+  uint64_t value;
+};
+
 struct FightSetup {
   int arena = 0;
   std::array<int, 2> robots{0, 1};
@@ -110,6 +118,10 @@ class Fight {
 
   // The world's checksum followed by the match's state: what peers and replays compare.
   uint64_t checksum() const;
+  // Digests of the parts of the state, to name what differs: "clock" (tick and hit pause), "rand"
+  // (the match generator), "robot1", "robot2" (each robot's object and record), "objects" (every
+  // other object) and "match" (rounds, scores, statistics).
+  std::array<ChecksumPart, 6> checksumParts() const;
 
  private:
   void onEvent(const HarEvent& e);
@@ -123,6 +135,7 @@ class Fight {
   void spawnHazards();
   GameObject* addBanner(int animId);
   void announce(const std::string& name);
+  void hashMatch(Hasher& h) const;
 
   std::unique_ptr<formats::BkFile> bk_;  // before the world: its objects point into it
   World world_;

@@ -237,6 +237,96 @@ std::string tryOne(assets::AssetStore& store, int robot, const formats::MoveReco
   return watch.first ? "move " + std::to_string(watch.first) + " started instead" : "nothing started";
 }
 
+// One match from the script; `out` gets its trace, events and summary (null: played silently).
+void playMatch(assets::AssetStore& store, const Options& o, std::vector<ScriptLine> script, std::ostream* sink) {
+  std::ostringstream discard;
+  std::ostream& out = sink ? *sink : discard;
+  const bool trace = sink && o.trace, events = sink && o.events;
+  engine::FightSetup setup;
+  setup.arena = o.arena;
+  setup.robots = o.robots;
+  setup.pilots = {engine::classicPilot(o.pilots[0]), engine::classicPilot(o.pilots[1])};
+  setup.seed = o.seed;
+  setup.rules = o.rules;
+  setup.tournament = o.tournament;
+  setup.human = {!o.computer[0], !o.computer[1]};
+  setup.onePlayer = setup.human[0] && !setup.human[1];
+  std::array<engine::Score, 2> scores;
+  for (engine::Score& sc : scores) {
+    sc.setTournamentMode(o.tournament);
+    sc.setDifficulty(o.difficulty);
+  }
+  setup.scores = {&scores[0], &scores[1]};
+  engine::Fight fight(store, setup);
+  int64_t now = 0;
+  std::string line;
+  if (events) {
+    fight.hooks.event = [&](const engine::HarEvent& e) {
+      line.assign(std::to_string(now)).append(" ").append(eventName(e.type)).append(" p");
+      line.append(std::to_string(e.playerId + 1));
+      if (e.move) line.append(" move ").append(std::to_string(e.move->id));
+      if (e.type == engine::HarEventType::HAZARD_HIT || e.type == engine::HarEventType::ENEMY_HAZARD_HIT)
+        line.append(" hazard ").append(std::to_string(e.info));
+      if (e.direction) line.append(" direction ").append(std::to_string(e.direction));
+      if (e.type == engine::HarEventType::HIT_WALL) line.append(e.wall ? " right" : " left");
+      out << line << "\n";
+    };
+    fight.hooks.roundOver = [&](int round, int winner, bool decided) {
+      out << now << " ROUND_END round " << round + 1 << " winner p" << winner + 1
+          << (decided ? " match decided" : "") << "\n";
+    };
+  }
+  ScriptPlayer player(std::move(script));
+  for (; now < o.ticks && !fight.ended(); ++now) {
+    fight.tick(player.at(now));
+    const bool last = now + 1 == o.ticks || fight.ended();
+    if (trace && ((now + 1) % o.traceEvery == 0 || last)) {
+      line.assign(std::to_string(now)).append(" ").append(hex64(fight.checksum()));
+      if (o.fields)
+        for (const engine::ChecksumPart& part : fight.checksumParts())
+          line.append(" ").append(part.name).append("=").append(hex64(part.value).substr(8));
+      out << line << "\n";
+    }
+  }
+  if (events && fight.ended()) out << now - 1 << " MATCH_END winner p" << fight.winner() + 1 << "\n";
+  fight.abandon();  // undecided when the ticks ran out first
+  nlohmann::ordered_json robots = nlohmann::ordered_json::array();
+  for (int p = 0; p < 2; ++p) {
+    const engine::GameObject& r = fight.robot(p);
+    robots.push_back({{"x", r.posX},
+                      {"y", r.posY},
+                      {"state", r.har->state},
+                      {"anim", r.animationId()},
+                      {"health", r.har->health},
+                      {"endurance", r.har->endurance}});
+  }
+  const engine::FightStats& fs = fight.stats;
+  nlohmann::ordered_json stats = {{"winner", fs.winner},
+                                  {"finish", fs.finish},
+                                  {"hitsLanded", fs.hitsLanded},
+                                  {"totalAttacks", fs.totalAttacks},
+                                  {"averageDamage", fs.averageDamage},
+                                  {"hitMissRatio", fs.hitMissRatio},
+                                  {"arena", fs.arena},
+                                  {"plugText", fs.plugText},
+                                  {"sold", fs.sold},
+                                  {"winnings", fs.winnings},
+                                  {"bonuses", fs.bonuses},
+                                  {"repairCost", fs.repairCost},
+                                  {"profit", fs.profit},
+                                  {"hp", fs.hp},
+                                  {"maxHp", fs.maxHp},
+                                  {"challenger", fs.challenger ? nlohmann::ordered_json(*fs.challenger) : nullptr}};
+  nlohmann::ordered_json summary = {{"ticks", now},
+                                    {"checksum", hex64(fight.checksum())},
+                                    {"robots", std::move(robots)},
+                                    {"winner", fight.winner() + 1},
+                                    {"roundsWon", {scores[0].rounds, scores[1].rounds}},
+                                    {"scores", {scores[0].score, scores[1].score}},
+                                    {"fightStats", std::move(stats)}};
+  out << summary.dump() << "\n";
+}
+
 }  // namespace
 
 TryMovesResult tryMoves(const Options& o) {
@@ -352,6 +442,9 @@ Options parseArguments(const std::vector<std::string>& args) {
     else if (a == "--script") o.scriptFile = text(i);
     else if (a == "--data") o.dataDir = text(i);
     else if (a == "--trace") o.trace = true;
+    else if (a == "--trace-every") o.traceEvery = number(i, 1, 100000000);
+    else if (a == "--fields") o.fields = true;
+    else if (a == "--matches") o.matches = number(i, 1, 1000000);
     else if (a == "--events") o.events = true;
     else if (a == "--rounds") {
       const int64_t n = number(i, 1, 7);
@@ -408,85 +501,9 @@ int run(const Options& o, std::ostream& out, std::ostream& err) {
     platform::StderrLogger logger;
     assets::AssetStore store(logger);
     loadData(store, o);
-    engine::FightSetup setup;
-    setup.arena = o.arena;
-    setup.robots = o.robots;
-    setup.pilots = {engine::classicPilot(o.pilots[0]), engine::classicPilot(o.pilots[1])};
-    setup.seed = o.seed;
-    setup.rules = o.rules;
-    setup.tournament = o.tournament;
-    setup.human = {!o.computer[0], !o.computer[1]};
-    setup.onePlayer = setup.human[0] && !setup.human[1];
-    std::array<engine::Score, 2> scores;
-    for (engine::Score& sc : scores) {
-      sc.setTournamentMode(o.tournament);
-      sc.setDifficulty(o.difficulty);
-    }
-    setup.scores = {&scores[0], &scores[1]};
-    engine::Fight fight(store, setup);
-    int64_t now = 0;
-    std::string line;
-    if (o.events) {
-      fight.hooks.event = [&](const engine::HarEvent& e) {
-        line.assign(std::to_string(now)).append(" ").append(eventName(e.type)).append(" p");
-        line.append(std::to_string(e.playerId + 1));
-        if (e.move) line.append(" move ").append(std::to_string(e.move->id));
-        if (e.type == engine::HarEventType::HAZARD_HIT || e.type == engine::HarEventType::ENEMY_HAZARD_HIT)
-          line.append(" hazard ").append(std::to_string(e.info));
-        if (e.direction) line.append(" direction ").append(std::to_string(e.direction));
-        if (e.type == engine::HarEventType::HIT_WALL) line.append(e.wall ? " right" : " left");
-        out << line << "\n";
-      };
-      fight.hooks.roundOver = [&](int round, int winner, bool decided) {
-        out << now << " ROUND_END round " << round + 1 << " winner p" << winner + 1
-            << (decided ? " match decided" : "") << "\n";
-      };
-    }
-    ScriptPlayer player(std::move(script));
-    for (; now < o.ticks && !fight.ended(); ++now) {
-      fight.tick(player.at(now));
-      if (o.trace) {
-        line.assign(std::to_string(now)).append(" ").append(hex64(fight.checksum())).append("\n");
-        out << line;
-      }
-    }
-    if (o.events && fight.ended()) out << now - 1 << " MATCH_END winner p" << fight.winner() + 1 << "\n";
-    fight.abandon();  // undecided when the ticks ran out first
-    nlohmann::ordered_json robots = nlohmann::ordered_json::array();
-    for (int p = 0; p < 2; ++p) {
-      const engine::GameObject& r = fight.robot(p);
-      robots.push_back({{"x", r.posX},
-                        {"y", r.posY},
-                        {"state", r.har->state},
-                        {"anim", r.animationId()},
-                        {"health", r.har->health},
-                        {"endurance", r.har->endurance}});
-    }
-    const engine::FightStats& fs = fight.stats;
-    nlohmann::ordered_json stats = {{"winner", fs.winner},
-                                    {"finish", fs.finish},
-                                    {"hitsLanded", fs.hitsLanded},
-                                    {"totalAttacks", fs.totalAttacks},
-                                    {"averageDamage", fs.averageDamage},
-                                    {"hitMissRatio", fs.hitMissRatio},
-                                    {"arena", fs.arena},
-                                    {"plugText", fs.plugText},
-                                    {"sold", fs.sold},
-                                    {"winnings", fs.winnings},
-                                    {"bonuses", fs.bonuses},
-                                    {"repairCost", fs.repairCost},
-                                    {"profit", fs.profit},
-                                    {"hp", fs.hp},
-                                    {"maxHp", fs.maxHp},
-                                    {"challenger", fs.challenger ? nlohmann::ordered_json(*fs.challenger) : nullptr}};
-    nlohmann::ordered_json summary = {{"ticks", now},
-                                      {"checksum", hex64(fight.checksum())},
-                                      {"robots", std::move(robots)},
-                                      {"winner", fight.winner() + 1},
-                                      {"roundsWon", {scores[0].rounds, scores[1].rounds}},
-                                      {"scores", {scores[0].score, scores[1].score}},
-                                      {"fightStats", std::move(stats)}};
-    out << summary.dump() << "\n";
+    // Repeated matches (a benchmark's) play silently; the last one reports.
+    for (int64_t m = 1; m < o.matches; ++m) playMatch(store, o, script, nullptr);
+    playMatch(store, o, std::move(script), &out);
     return 0;
   } catch (const std::exception& e) {
     out.flush();

@@ -56,7 +56,10 @@ struct Options {
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;  // none: the built-in set, generated in memory
   bool trace = false;
-  bool events = false;  // every robot event and round end, one per line
+  int64_t traceEvery = 1;  // trace every n-th tick (and always the last)
+  bool fields = false;     // trace lines name the parts' digests too
+  bool events = false;
+  int64_t matches = 1;  // the match played this many times over (a benchmark); the last one reports  // every robot event and round end, one per line
   bool tryMoves = false;
   engine::MatchSettings rules;  // the defaults of the game's menus
   bool tournament = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -271,6 +272,27 @@ TEST_F(FightsimRun, HazardsFollowTheRule) {
     ASSERT_EQ(run(o, out, err), 0) << err.str();
     const bool hit = out.str().find(" HAZARD_HIT p") != std::string::npos;
     EXPECT_EQ(hit, std::string(hazards) == "on") << hazards;
+  }
+}
+
+TEST_F(FightsimRun, SampledTracesNameThePartsOfTheState) {
+  Options o = parseArguments({"--trace", "--trace-every", "100", "--fields"});
+  o.dataDir = ICX_DATAGEN_SET_DIR;
+  o.ticks = 210;
+  std::ostringstream out, err;
+  ASSERT_EQ(run(o, out, err), 0) << err.str();
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 4u) << "ticks 99, 199, the last one, and the summary";
+  EXPECT_EQ(lines[2].substr(0, 4), "209 ");
+  std::istringstream fields(lines[0]);
+  std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+  ASSERT_EQ(f.size(), 8u);
+  const char* names[] = {"clock=", "rand=", "robot1=", "robot2=", "objects=", "match="};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(f[i + 2].rfind(names[i], 0), 0u) << f[i + 2];
+    EXPECT_EQ(f[i + 2].size(), std::string(names[i]).size() + 8) << "32 bits in hex";
   }
 }
 
