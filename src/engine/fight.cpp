@@ -305,6 +305,8 @@ void Fight::nextRound() {
 
 void Fight::matchEnd() {
   ended_ = true;
+  // The match counts as a win, except in a simulated tournament fight.
+  if (!setup_.rules.sim) score(winner_).wins += 1;
   const GameObject& w = robot(winner_);
   stats.hp = w.har->health;
   stats.maxHp = w.har->healthMax;

@@ -111,6 +111,8 @@ TEST(Match, BestOfNIsDecidedByAMajorityOfRounds) {
     EXPECT_EQ(f.winner(), c.expectedWinner);
     EXPECT_EQ(f.stats.winner, c.expectedWinner);
     EXPECT_EQ((std::array<int, 2>{f.score(0).rounds, f.score(1).rounds}), c.roundsWon);
+    EXPECT_EQ(f.score(c.expectedWinner).wins, 1) << "two humans: only the match counts as a win";
+    EXPECT_EQ(f.score(1 - c.expectedWinner).wins, 0);
     const auto before = f.checksum();
     f.tick({RIGHT, RIGHT});
     EXPECT_EQ(f.checksum(), before) << "nothing moves after the end";
@@ -228,7 +230,7 @@ TEST(Match, RoundBonusesGoToAHumanWhoBeatsTheComputerAndHoldTheRoundEnd) {
     if (c.texts) {
       EXPECT_GT(ticks, kEndDelay + 30) << "the texts hold the round end";
       EXPECT_EQ(f.score(c.winner).score, 400000) << "perfect round and vitality, both arrived";
-      EXPECT_EQ(f.score(c.winner).wins, 1);
+      EXPECT_EQ(f.score(c.winner).wins, 2) << "the round won against the computer, and the match";
     } else {
       EXPECT_EQ(ticks, kEndDelay + 30);
     }
@@ -299,6 +301,16 @@ TEST(Match, StatisticsAtTheEnd) {
   ASSERT_TRUE(f.ended());
   EXPECT_EQ(f.stats.hp, f.robot(0).har->healthMax - 7);
   EXPECT_EQ(f.stats.maxHp, f.robot(0).har->healthMax);
+
+  // A simulated tournament fight counts no win.
+  FightSetup sim = one;
+  sim.rules.sim = true;
+  MatchRig simRig(sim);
+  simRig.untilFighting();
+  simRig.knockOut(1);
+  simRig.untilNextRound();
+  ASSERT_TRUE(simRig.fight->ended());
+  EXPECT_EQ(simRig.fight->score(0).wins, 0);
 }
 
 TEST(Match, TheChecksumCoversTheMatch) {
