@@ -237,6 +237,34 @@ TEST(Match, RoundBonusesGoToAHumanWhoBeatsTheComputerAndHoldTheRoundEnd) {
   }
 }
 
+TEST(Match, AScrapAfterTheDecidingRoundPaysItsBonusBeforeTheMatchEnds) {
+  FightSetup setup;
+  setup.rules.rounds = 0;
+  MatchRig rig(setup);
+  Fight& f = *rig.fight;
+  GameObject& me = f.robot(0);
+  const formats::MoveRecord* scrap = nullptr;
+  for (int id = kMoveFirstAttack; id <= 69 && !scrap; ++id) {
+    const formats::MoveRecord* m = me.har->afData->move(id);
+    if (m && m->category == kCatScrap && plainMoveString(m->moveString)) scrap = m;
+  }
+  ASSERT_NE(scrap, nullptr);
+  rig.untilFighting();
+  rig.knockOut(1);
+  // The winner turns to the fallen loser, strikes its pose, and the pose opens the finisher.
+  for (int n = 0; n < 400 && !me.frameIsSet(formats::JF); ++n) f.tick({NEUTRAL, NEUTRAL});
+  ASSERT_TRUE(me.frameIsSet(formats::JF));
+  for (int action : sequenceFor(scrap->moveString, me.direction)) f.tick({action, NEUTRAL});
+  EXPECT_EQ(me.har->state, STATE_SCRAP);
+  EXPECT_EQ(f.stats.finish, 1);
+  EXPECT_EQ(rig.said.back(), "scrap");
+  rig.untilNextRound();
+  ASSERT_TRUE(f.ended());
+  EXPECT_EQ(me.har->state, STATE_DONE);
+  EXPECT_EQ(f.score(0).score, 100000) << "the scrap bonus arrived before the end";
+  EXPECT_FALSE(f.score(0).onscreen());
+}
+
 TEST(Match, OnlyTheFirstDefeatOfARoundCounts) {
   FightSetup setup;
   setup.rules.rounds = 0;
