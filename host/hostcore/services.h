@@ -2,6 +2,7 @@
 // The host's two long-lived services. Both live for the whole process and are shared by reference
 // counting between command handlers and their own threads.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace icx::host {
@@ -22,6 +23,9 @@ class Lan {
 class Pads {
  public:
   bool started() const { return false; }
+  // Whether the reader runs: never, so the game keeps to the page's own gamepads.
+  bool start() { return false; }
+  void rumble(uint32_t /*number*/, double /*strong*/, double /*weak*/, uint32_t /*ms*/) {}
 };
 
 struct Services {
