@@ -20,10 +20,41 @@ class HostBridge {
 
   virtual bool available() const = 0;
   virtual void call(const std::string& command, const nlohmann::json& args, Reply reply) = 0;
-  virtual void on(const std::string& event, EventHandler handler) = 0;
+  // Listens to an event; the returned function stops listening (also from inside the handler) and
+  // must not outlive the bridge.
+  virtual std::function<void()> on(const std::string& event, EventHandler handler) = 0;
 };
 
 inline constexpr const char* kNoHostError = "not in the desktop host";
+
+// The host's answer to a command it does not offer (or whose service is not there):
+// "unknown command: NAME".
+inline bool isUnknownCommand(const std::string& error) { return error.rfind("unknown command:", 0) == 0; }
+
+// Event handlers by event name, in subscription order; the fake and the page's bridge share it.
+class EventHandlers {
+ public:
+  std::function<void()> add(const std::string& event, HostBridge::EventHandler handler) {
+    const int id = next_++;
+    handlers_[event].emplace(id, std::move(handler));
+    return [this, event, id] { handlers_[event].erase(id); };
+  }
+  void deliver(const std::string& event, const nlohmann::json& payload) {
+    auto it = handlers_.find(event);
+    if (it == handlers_.end()) return;
+    // A handler may stop listening while it runs: walk a copy.
+    auto handlers = it->second;
+    for (auto& [id, h] : handlers) h(payload);
+  }
+  size_t count(const std::string& event) const {
+    auto it = handlers_.find(event);
+    return it == handlers_.end() ? 0 : it->second.size();
+  }
+
+ private:
+  std::map<std::string, std::map<int, HostBridge::EventHandler>> handlers_;
+  int next_ = 0;
+};
 
 // Scripted: tests answer commands with `answer` and deliver events with `emit`.
 class FakeHostBridge : public HostBridge {
@@ -44,13 +75,14 @@ class FakeHostBridge : public HostBridge {
     }
     calls.push_back({command, args, std::move(reply)});
   }
-  void on(const std::string& event, EventHandler handler) override { handlers_[event].push_back(std::move(handler)); }
-  void emit(const std::string& event, const nlohmann::json& payload) {
-    for (auto& h : handlers_[event]) h(payload);
+  std::function<void()> on(const std::string& event, EventHandler handler) override {
+    return handlers_.add(event, std::move(handler));
   }
+  void emit(const std::string& event, const nlohmann::json& payload) { handlers_.deliver(event, payload); }
+  size_t listeners(const std::string& event) const { return handlers_.count(event); }
 
  private:
-  std::map<std::string, std::vector<EventHandler>> handlers_;
+  EventHandlers handlers_;
 };
 
 // The page's bridge to the host's injected `icxHost` object. Only in the web build.

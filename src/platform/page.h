@@ -1,6 +1,7 @@
 #pragma once
 // The page the game runs in: its address, whether it runs in the desktop host, visibility, focus,
-// fullscreen, keys, the canvas and its pointer events, storage changes made by other windows, a steady interval timer, and the boot
+// fullscreen, keys, the canvas and its pointer events, touches and the touch controls drawn over the
+// canvas, storage changes made by other windows, leaving, a steady interval timer, and the boot
 // screen. The web back-end wraps the document; `ManualPage` serves tests and native tools.
 #include <functional>
 #include <optional>
@@ -37,6 +38,27 @@ struct PointerEvent {
   std::string kind;
 };
 
+// A finger on the page, in CSS pixels of the window, with the window's size at that moment.
+struct TouchEvent {
+  enum Kind { START, MOVE, END, CANCEL };
+  int id = 0;  // the touch's identifier, the same from its start to its end
+  Kind kind = START;
+  double x = 0, y = 0;
+  double width = 0, height = 0;
+};
+
+// One round element of the touch controls drawn over the canvas, placed by its box: `x` from the
+// left edge (or the right edge), `y` from the top edge (or the bottom edge), `size` its diameter,
+// all in CSS pixels.
+struct TouchCircle {
+  std::string kind;   // "stick", "knob", "button" or "pause": how the page styles it
+  std::string label;  // the text on it
+  double x = 0, y = 0, size = 0;
+  bool fromRight = false, fromBottom = false;
+  bool pressed = false;
+  bool operator==(const TouchCircle&) const = default;
+};
+
 class Page {
  public:
   using KeyHandler = std::function<bool(const KeyEvent&)>;  // true: the key was used
@@ -57,6 +79,12 @@ class Page {
   virtual void onKey(KeyHandler fn) = 0;
   // Another window of the same origin changed a local-storage key (value empty: removed).
   virtual void onStorage(std::function<void(const std::string& key, std::optional<std::string> value)> fn) = 0;
+  // A touch; true: the game used it (the page then keeps the browser from acting on it).
+  virtual void onTouch(std::function<bool(const TouchEvent&)> fn) = 0;
+  // The page is hidden for good (left or closed).
+  virtual void onLeave(std::function<void()> fn) = 0;
+  // Shows exactly these touch controls over the canvas (none: hides them).
+  virtual void drawTouchPad(const std::vector<TouchCircle>& circles) = 0;
   // A timer every `ms` for the page's life, also while hidden.
   virtual void every(int ms, std::function<void(double nowMs)> fn) = 0;
 
@@ -89,6 +117,8 @@ class ManualPage : public Page {
   std::vector<std::pair<int, std::function<void(double)>>> timers;
   Graphics graphics = Graphics::HEADLESS;
   int canvasWidth = 1280, canvasHeight = 800;
+  std::vector<TouchCircle> touchPad;  // what the page shows now
+  int touchPadDraws = 0;
 
   std::string query() override { return queryText; }
   DesktopInfo desktop() override { return desktopInfo; }
@@ -102,6 +132,12 @@ class ManualPage : public Page {
   void onKey(KeyHandler fn) override { keys_.push_back(std::move(fn)); }
   void onStorage(std::function<void(const std::string&, std::optional<std::string>)> fn) override {
     storage_.push_back(std::move(fn));
+  }
+  void onTouch(std::function<bool(const TouchEvent&)> fn) override { touch_.push_back(std::move(fn)); }
+  void onLeave(std::function<void()> fn) override { leave_.push_back(std::move(fn)); }
+  void drawTouchPad(const std::vector<TouchCircle>& circles) override {
+    touchPad = circles;
+    ++touchPadDraws;
   }
   void every(int ms, std::function<void(double)> fn) override { timers.emplace_back(ms, std::move(fn)); }
   Graphics createGraphics() override { return graphics; }
@@ -132,6 +168,14 @@ class ManualPage : public Page {
   void emitPointer(const PointerEvent& e) {
     for (auto& fn : pointer_) fn(e);
   }
+  bool emitTouch(const TouchEvent& e) {
+    bool used = false;
+    for (auto& fn : touch_) used = fn(e) || used;
+    return used;
+  }
+  void emitLeave() {
+    for (auto& fn : leave_) fn();
+  }
   void emitStorage(const std::string& key, std::optional<std::string> value) {
     for (auto& fn : storage_) fn(key, value);
   }
@@ -141,6 +185,8 @@ class ManualPage : public Page {
   std::vector<KeyHandler> keys_;
   std::vector<std::function<void(const PointerEvent&)>> pointer_;
   std::vector<std::function<void(const std::string&, std::optional<std::string>)>> storage_;
+  std::vector<std::function<bool(const TouchEvent&)>> touch_;
+  std::vector<std::function<void()>> leave_;
 };
 
 }  // namespace icx::platform

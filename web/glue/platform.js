@@ -149,7 +149,33 @@
     return { desktop: desktop, framed: framed, window: desktop && !framed ? host.label : '' };
   }
 
+  // --- Touch controls -------------------------------------------------------------------------------
+  // The game says which circles to show and where; this only places them.
+  var touchLayer = null;
+  function drawTouchPad(circles) {
+    if (!touchLayer) {
+      touchLayer = document.createElement('div');
+      touchLayer.id = 'touchpad';
+      document.body.appendChild(touchLayer);
+    }
+    while (touchLayer.children.length < circles.length) touchLayer.appendChild(document.createElement('div'));
+    for (var i = 0; i < touchLayer.children.length; i++) {
+      var el = touchLayer.children[i], c = circles[i];
+      if (!c) { el.style.display = 'none'; continue; }
+      var s = el.style;
+      s.display = '';
+      s.width = s.height = c.size + 'px';
+      s.left = c.fromRight ? '' : c.x + 'px';
+      s.right = c.fromRight ? c.x + 'px' : '';
+      s.top = c.fromBottom ? '' : c.y + 'px';
+      s.bottom = c.fromBottom ? c.y + 'px' : '';
+      el.className = 'touch-' + c.kind + (c.pressed ? ' pressed' : '');
+      el.textContent = c.label;
+    }
+  }
+
   window.icxPlatform = {
+    drawTouchPad: drawTouchPad,
     runDatabase: runDatabase,
     onStorage: function (fn) { storageListeners.push(fn); },
     detectDesktop: detectDesktop

@@ -316,7 +316,9 @@ EM_JS(void, icx_host_invoke, (int request, const char* name, const char* args), 
 });
 
 EM_JS(void, icx_host_listen, (), {
-  var host = window.icxHost;
+  // A framed page (the studio's test frame) hears the events of the top window's host, as it calls
+  // its commands.
+  var host = window.icxHost || (window.top !== window && (function () { try { return window.top.icxHost; } catch (e) { return null; } })());
   if (!host || typeof host.listen !== "function") return;
   host.listen(function (name, payload) {
     var text = typeof payload === "string" ? payload : JSON.stringify(payload === undefined ? null : payload);
@@ -352,16 +354,14 @@ class BrowserHostBridge : public HostBridge {
     int id = hostPending().add(std::move(reply));
     icx_host_invoke(id, command.c_str(), args.dump().c_str());
   }
-  void on(const std::string& event, EventHandler handler) override { handlers_[event].push_back(std::move(handler)); }
-  void deliver(const std::string& event, const nlohmann::json& payload) {
-    auto it = handlers_.find(event);
-    if (it == handlers_.end()) return;
-    for (auto& h : it->second) h(payload);
+  std::function<void()> on(const std::string& event, EventHandler handler) override {
+    return handlers_.add(event, std::move(handler));
   }
+  void deliver(const std::string& event, const nlohmann::json& payload) { handlers_.deliver(event, payload); }
 
  private:
   bool present_;
-  std::map<std::string, std::vector<EventHandler>> handlers_;
+  EventHandlers handlers_;
 };
 
 }  // namespace
@@ -435,9 +435,27 @@ EM_JS(void, icx_page_listen, (), {
       if (!text) e.preventDefault();
     });
   }
+  // Touches in CSS pixels of the window; the browser's own handling (scrolling, emulated clicks)
+  // stops only for touches the game used.
+  function touches(e, kind) {
+    var used = false, w = window.innerWidth, h = window.innerHeight;
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i];
+      if (_icx_web_touch(t.identifier, kind, t.clientX, t.clientY, w, h)) used = true;
+    }
+    if (used && e.cancelable) e.preventDefault();
+  }
+  ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (name, kind) {
+    window.addEventListener(name, function (e) { touches(e, kind); }, {passive: false});
+  });
+  window.addEventListener("pagehide", function () { call(2, 0); });
   window.icxPlatform.onStorage(function (k, v) {
     _icx_web_storage_event(str(k === null ? "" : k), v === null ? 0 : str(v));
   });
+});
+
+EM_JS(void, icx_page_touchpad, (const char* circles), {
+  window.icxPlatform.drawTouchPad(JSON.parse(UTF8ToString(circles)));
 });
 
 EM_JS(void, icx_page_every, (int id, int ms), {
@@ -526,6 +544,15 @@ class BrowserPage : public Page {
   void onStorage(std::function<void(const std::string&, std::optional<std::string>)> fn) override {
     storage.push_back(std::move(fn));
   }
+  void onTouch(std::function<bool(const TouchEvent&)> fn) override { touch.push_back(std::move(fn)); }
+  void onLeave(std::function<void()> fn) override { leave.push_back(std::move(fn)); }
+  void drawTouchPad(const std::vector<TouchCircle>& circles) override {
+    nlohmann::json list = nlohmann::json::array();
+    for (const TouchCircle& c : circles)
+      list.push_back({{"kind", c.kind}, {"label", c.label}, {"x", c.x}, {"y", c.y}, {"size", c.size},
+                      {"fromRight", c.fromRight}, {"fromBottom", c.fromBottom}, {"pressed", c.pressed}});
+    icx_page_touchpad(list.dump().c_str());
+  }
   void every(int ms, std::function<void(double)> fn) override {
     int id = int(timers.size());
     timers.push_back(std::move(fn));
@@ -563,6 +590,8 @@ class BrowserPage : public Page {
   std::vector<std::function<void(const PointerEvent&)>> pointer;
   std::vector<std::function<void(const std::string&, std::optional<std::string>)>> storage;
   std::vector<std::function<void(double)>> timers;
+  std::vector<std::function<bool(const TouchEvent&)>> touch;
+  std::vector<std::function<void()>> leave;
 
  private:
   std::optional<DesktopInfo> desktop_;
@@ -622,7 +651,20 @@ EMSCRIPTEN_KEEPALIVE void icx_web_host_event(char* name, char* payload) {
 EMSCRIPTEN_KEEPALIVE void icx_web_page_event(int kind, int value) {
   using namespace icx::platform;
   if (!thePage) return;
+  if (kind == 2) {
+    for (auto& fn : thePage->leave) fn();
+    return;
+  }
   for (auto& fn : kind == 0 ? thePage->visibility : thePage->focus) fn(value != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int icx_web_touch(int id, int kind, double x, double y, double width, double height) {
+  using namespace icx::platform;
+  if (!thePage || kind < 0 || kind > 3) return 0;
+  TouchEvent e{id, TouchEvent::Kind(kind), x, y, width, height};
+  bool used = false;
+  for (auto& fn : thePage->touch) used = fn(e) || used;
+  return used ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int icx_web_key_event(char* code, char* key, int flags) {
