@@ -105,6 +105,15 @@ PadButtonNames padButtonNames(std::string_view family) {
   return {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "MENU BUTTON"};
 }
 
+void stickDirection(double x, double y, PadInput& in) {
+  // The sector is found by comparing the slope with tan(22.5°).
+  constexpr double kTan22 = 0.41421356237309503;
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  const bool horizontal = ay <= ax * kTan22, vertical = ax <= ay * kTan22;
+  if (!vertical) (x > 0 ? in.right : in.left) = true;
+  if (!horizontal) (y > 0 ? in.down : in.up) = true;
+}
+
 PadInput readPadRecord(const Pad& p, std::string_view layout, int hatAxis) {
   namespace b = pad_button;
   const bool standard = p.mapping.empty() || p.mapping == "standard";
@@ -133,15 +142,8 @@ PadInput readPadRecord(const Pad& p, std::string_view layout, int hatAxis) {
     in.up = btn(b::UP), in.down = btn(b::DOWN), in.left = btn(b::LEFT), in.right = btn(b::RIGHT);
   }
 
-  // Left stick: one of 8 sectors of 45°, found by comparing the slope with tan(22.5°).
   const double x = axis(p, 0), y = axis(p, 1);
-  if (x * x + y * y > 0.4 * 0.4) {
-    constexpr double kTan22 = 0.41421356237309503;
-    const double ax = std::fabs(x), ay = std::fabs(y);
-    const bool horizontal = ay <= ax * kTan22, vertical = ax <= ay * kTan22;
-    if (!vertical) (x > 0 ? in.right : in.left) = true;
-    if (!horizontal) (y > 0 ? in.down : in.up) = true;
-  }
+  if (x * x + y * y > 0.4 * 0.4) stickDirection(x, y, in);
 
   in.a = btn(b::A), in.b = btn(b::B), in.x = btn(b::X), in.y = btn(b::Y);
   in.start = btn(b::MENU), in.back = btn(b::VIEW);

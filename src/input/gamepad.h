@@ -99,6 +99,10 @@ class Gamepads {
   mutable std::map<std::string, int> hats_;
 };
 
+// The direction of a stick pushed by (x, y), y downward: the angle rounded to one of 8 sectors of
+// 45° sets one direction or two (a diagonal). The caller decides how far is far enough.
+void stickDirection(double x, double y, PadInput& in);
+
 // Pad reading of one record (no remembered hat; the layer passes the one it knows, -1 none).
 PadInput readPadRecord(const Pad& p, std::string_view layout, int hatAxis);
 

@@ -2,8 +2,60 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace icx::input {
+
+namespace {
+bool readNumbers(const nlohmann::json& j, std::vector<double>& out) {
+  if (!j.is_array()) return false;
+  for (const auto& v : j) {
+    if (!v.is_number()) return false;
+    out.push_back(v.get<double>());
+  }
+  return true;
+}
+
+// A whole number from 0 to `max`.
+std::optional<uint64_t> readUnsigned(const nlohmann::json& j, uint64_t max) {
+  if (!j.is_number_integer() || (!j.is_number_unsigned() && j.get<int64_t>() < 0)) return std::nullopt;
+  const uint64_t v = j.get<uint64_t>();
+  if (v > max) return std::nullopt;
+  return v;
+}
+
+bool readId(const nlohmann::json& obj, const char* key, std::optional<uint16_t>& out) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return true;
+  auto v = readUnsigned(*it, 0xFFFF);
+  if (v) out = uint16_t(*v);
+  return v.has_value();
+}
+
+bool readU32(const nlohmann::json& obj, const char* key, uint32_t& out) {
+  auto it = obj.find(key);
+  auto v = it == obj.end() ? std::nullopt : readUnsigned(*it, 0xFFFFFFFFu);
+  if (v) out = uint32_t(*v);
+  return v.has_value();
+}
+}  // namespace
+
+std::optional<std::vector<HostPadState>> readHostPadStates(const nlohmann::json& payload) {
+  if (!payload.is_array()) return std::nullopt;
+  std::vector<HostPadState> states;
+  for (const auto& p : payload) {
+    HostPadState s;
+    if (!p.is_object() || !readU32(p, "number", s.number) || !readU32(p, "pressed", s.pressed)) return std::nullopt;
+    auto name = p.find("name");
+    if (name == p.end() || !name->is_string()) return std::nullopt;
+    s.name = name->get<std::string>();
+    if (!readId(p, "vendor", s.vendor) || !readId(p, "product", s.product)) return std::nullopt;
+    if (!readNumbers(p.value("axes", nlohmann::json()), s.axes)) return std::nullopt;
+    if (!readNumbers(p.value("buttons", nlohmann::json()), s.buttons)) return std::nullopt;
+    states.push_back(std::move(s));
+  }
+  return states;
+}
 
 std::string HostPads::padIdOf(const HostPadState& s) {
   if (!s.vendor || !s.product) return s.name;

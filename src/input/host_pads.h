@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "input/gamepad.h"
 
 namespace icx::input {
@@ -20,6 +22,10 @@ struct HostPadState {
   uint32_t pressed = 0;  // bit i: button i pressed
   std::vector<double> buttons;
 };
+
+// The payload of a "pads" event: a list of {number, name, vendor, product, axes, pressed, buttons}.
+// None when anything in it does not fit (then the previous list stands).
+std::optional<std::vector<HostPadState>> readHostPadStates(const nlohmann::json& payload);
 
 class HostPads : public PadSource {
  public:

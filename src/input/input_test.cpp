@@ -1,14 +1,19 @@
 // The controls: composition of held actions, the command filter and its delay ring, the keyboard
-// and gamepad controllers, pad reading, presets and the key-setup prompt.
+// and gamepad controllers, pad reading, presets and the key-setup prompt, the pad sources and the
+// touch pad.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
+#include <tuple>
 
 #include "input/bindings.h"
 #include "input/controller.h"
 #include "input/gamepad.h"
 #include "input/host_pads.h"
 #include "input/keyboard.h"
+#include "input/pad_bridge.h"
+#include "input/touch_pad.h"
 
 namespace icx::input {
 namespace {
@@ -550,6 +555,251 @@ TEST(HostPads, StablePositionsIdsButtonsAndRumble) {
   pads.setSource(&host);
   pads.padRumble(0, 0.7, 99.6);
   EXPECT_EQ(rumbles, (std::vector<std::tuple<uint32_t, double, int>>{{11, 0.7, 100}}));
+}
+
+// One pad of a "pads" event.
+nlohmann::json hostPad(uint32_t number, const char* name) {
+  return {{"number", number}, {"name", name},     {"vendor", 0x045e},
+          {"product", 0x028e}, {"axes", {0, 0, 0, 0}}, {"pressed", 1}, {"buttons", std::vector<double>(17, 0)}};
+}
+
+TEST(HostPadBridge, AnswersToPadsStartDecideWhereThePadsComeFrom) {
+  using S = HostPadBridge::State;
+  const std::string kStart = "pads_start";
+  struct Case {
+    const char* name;
+    bool host;
+    nlohmann::json result;
+    std::string error;
+    S state;
+    std::string logged;  // the error line, if any
+  } cases[] = {
+      {"no desktop host", false, nullptr, "", S::WINDOW, ""},
+      {"the host reads pads", true, true, "", S::SHELL, ""},
+      {"the host's reader failed", true, false, "", S::WINDOW, ""},
+      {"an error", true, nullptr, "the service broke", S::WINDOW, "[pads] the desktop app's gamepads: the service broke"},
+      {"a host without the pad service", true, nullptr, "unknown command: pads_start", S::WINDOW, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::FakeHostBridge host;
+    host.hostPresent = c.host;
+    platform::MemoryLogger logger;
+    platform::ManualClock clock(500);
+    FakePads browser;
+    browser.list = {standardPad("Browser pad")};
+    HostPadBridge bridge(host, &browser, logger, clock);
+    bridge.start();
+    if (c.host) {
+      // While the host is asked there are no pads, whatever the browser has; a list the host sends
+      // meanwhile is kept for later.
+      EXPECT_EQ(bridge.state(), S::PENDING);
+      EXPECT_TRUE(bridge.pads().empty());
+      host.emit("pads", nlohmann::json::array({hostPad(4, "Host pad")}));
+      EXPECT_TRUE(bridge.pads().empty());
+      ASSERT_EQ(host.calls.size(), 1u);
+      EXPECT_EQ(host.calls[0].command, kStart);
+      host.calls[0].reply(c.result, c.error);
+    } else {
+      EXPECT_TRUE(host.calls.empty());
+    }
+    EXPECT_EQ(bridge.state(), c.state);
+    EXPECT_EQ(host.listeners("pads"), c.state == S::SHELL ? 1u : 0u);
+    std::string errors;
+    for (const auto& e : logger.entries)
+      if (e.level == platform::LogLevel::ERROR) errors += e.text;
+    EXPECT_EQ(errors, c.logged);
+
+    Gamepads pads;
+    pads.setSource(&bridge);
+    ASSERT_EQ(pads.connectedPads(), std::vector<int>{0});
+    pads.padRumble(0, 2, 60.4);
+    if (c.state == S::SHELL) {
+      EXPECT_EQ(pads.padId(0), "Host pad (STANDARD GAMEPAD Vendor: 045e Product: 028e)");
+      EXPECT_EQ(pads.gamepads()[0]->timestamp, 500);
+      EXPECT_TRUE(browser.rumbles.empty());
+      ASSERT_EQ(host.calls.size(), 2u);
+      EXPECT_EQ(host.calls[1].command, "pads_rumble");
+      EXPECT_EQ(host.calls[1].args, (nlohmann::json{{"number", 4}, {"strong", 1.0}, {"weak", 1.0}, {"ms", 60}}));
+      host.calls[1].reply(nullptr, "ignored");  // rumble errors are nobody's business
+      // Hidden for good: the host's lists are no longer heard.
+      bridge.leave();
+      EXPECT_EQ(host.listeners("pads"), 0u);
+    } else {
+      EXPECT_EQ(pads.padId(0), "Browser pad");
+      EXPECT_EQ(browser.rumbles, (std::vector<std::tuple<int, double, int>>{{0, 1.0, 60}}));
+    }
+  }
+}
+
+TEST(HostPadBridge, AListThatDoesNotFitIsReportedOnceAndTheLastOneStands) {
+  platform::FakeHostBridge host;
+  platform::MemoryLogger logger;
+  platform::ManualClock clock;
+  HostPadBridge bridge(host, nullptr, logger, clock);
+  bridge.start();
+  host.calls[0].reply(true, "");
+  host.emit("pads", nlohmann::json::array({hostPad(1, "One"), hostPad(2, "Two")}));
+  ASSERT_EQ(bridge.pads().size(), 2u);
+  nlohmann::json badVendor = hostPad(3, "Three");
+  badVendor["vendor"] = 70000;
+  nlohmann::json noButtons = hostPad(3, "Three");
+  noButtons.erase("buttons");
+  for (const nlohmann::json& bad : {nlohmann::json("pads"), nlohmann::json::array({badVendor}),
+                                    nlohmann::json::array({noButtons}), nlohmann::json::array({hostPad(1, "One"), 5})})
+    host.emit("pads", bad);
+  EXPECT_EQ(bridge.pads().size(), 2u);
+  ASSERT_EQ(logger.entries.size(), 3u);  // two connections, one warning
+  EXPECT_EQ(logger.entries[0].text,
+            "[pads] Gamepad connected: #0 One (STANDARD GAMEPAD Vendor: 045e Product: 028e)");
+  EXPECT_EQ(logger.entries[2].level, platform::LogLevel::WARN);
+  // Missing ids are fine: the name alone identifies the pad.
+  nlohmann::json anonymous = hostPad(3, "Three");
+  anonymous["vendor"] = nullptr;
+  anonymous.erase("product");
+  host.emit("pads", nlohmann::json::array({anonymous}));
+  ASSERT_EQ(bridge.pads().size(), 1u);
+  EXPECT_EQ(bridge.pads()[0]->id, "Three");
+}
+
+class TouchPadTest : public ::testing::Test {
+ protected:
+  static constexpr double kW = 1000, kH = 600;
+  KeyboardState keyboard;
+  TouchPad pad{keyboard};
+  double now = 0;
+
+  bool send(platform::TouchEvent::Kind kind, int id, double x, double y) {
+    return pad.touch({id, kind, x, y, kW, kH}, now);
+  }
+  bool start(int id, double x, double y) { return send(platform::TouchEvent::START, id, x, y); }
+  bool move(int id, double x, double y) { return send(platform::TouchEvent::MOVE, id, x, y); }
+  bool end(int id) { return send(platform::TouchEvent::END, id, 0, 0); }
+  // The centre of a button's circle in this window.
+  static std::pair<double, double> centre(const TouchPad::Button& b) {
+    return {kW - b.right - b.size / 2, kH - b.bottom - b.size / 2};
+  }
+};
+
+TEST_F(TouchPadTest, ShownWhenTheSceneWantsItAndTheSettingAllows) {
+  struct Case {
+    const char* mode;
+    bool wanted, touchedFirst, shown;
+  } cases[] = {
+      {"on", true, false, true},   {"on", false, true, false},  {"off", true, true, false},
+      {"auto", true, false, false}, {"auto", true, true, true}, {"auto", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.wanted ? " wanted" : "") + (c.touchedFirst ? " touched" : ""));
+    KeyboardState keys;
+    TouchPad p(keys);
+    p.setMode(c.mode);
+    p.setWanted(c.wanted);
+    // A touch in a corner where no control is: "auto" shows the pad from now on.
+    if (c.touchedFirst) {
+      EXPECT_FALSE(p.touch({1, platform::TouchEvent::START, kW / 2, 10, kW, kH}, 0));
+    }
+    EXPECT_EQ(p.shown(), c.shown);
+    EXPECT_EQ(p.input().has_value(), c.shown);
+    EXPECT_EQ(p.view().empty(), !c.shown);
+  }
+}
+
+TEST_F(TouchPadTest, StickDirectionsDeadZoneAndKnob) {
+  pad.setMode("on");
+  pad.setWanted(true);
+  struct Case {
+    const char* name;
+    double dx, dy;
+    bool up, down, left, right;
+  } cases[] = {
+      {"inside the dead zone", 10, -9, false, false, false, false},
+      {"just beyond it", 15, 0, false, false, false, true},
+      {"up", 3, -40, true, false, false, false},
+      {"down and right", 30, 30, false, true, false, true},
+      {"up and left", -40, -35, true, false, true, false},
+      {"left, slightly down", -60, 20, false, false, true, false},
+      {"far down", 0, 300, false, true, false, false},
+  };
+  const double baseX = 200, baseY = 400;  // in the zone: left 45 %, bottom 70 %
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(start(7, baseX, baseY));
+    EXPECT_TRUE(move(7, baseX + c.dx, baseY + c.dy));
+    const PadInput in = *pad.input();
+    EXPECT_EQ((std::array{in.up, in.down, in.left, in.right}), (std::array{c.up, c.down, c.left, c.right}));
+    EXPECT_TRUE(end(7));
+    EXPECT_EQ(pad.input(), PadInput{});
+  }
+  // The base sits where the thumb landed; the knob follows at most 56 px.
+  start(3, baseX, baseY);
+  move(3, baseX, baseY + 112);
+  const auto view = pad.view();
+  ASSERT_GE(view.size(), 2u);
+  EXPECT_EQ(view[0], (platform::TouchCircle{"stick", "", baseX - 56, baseY - 56, 112}));
+  EXPECT_EQ(view[1], (platform::TouchCircle{"knob", "", baseX - 24, baseY + 56 - 24, 48, false, false, true}));
+  // A second thumb in the zone does not take the stick; outside the zone nothing starts.
+  EXPECT_FALSE(start(4, 100, 500));
+  EXPECT_FALSE(start(5, 100, 100));
+  EXPECT_FALSE(start(6, 600, 400));
+}
+
+TEST_F(TouchPadTest, ButtonsAreHeldWhileTouchedAndPausePressesEscapeFor120Ms) {
+  pad.setMode("on");
+  pad.setWanted(true);
+  for (const TouchPad::Button& b : TouchPad::kButtons) {
+    auto [x, y] = centre(b);
+    // The circle's edge still counts; just outside it does not.
+    EXPECT_FALSE(start(9, x + b.size / 2 + 1, y));
+    ASSERT_TRUE(start(10, x + b.size / 2 - 1, y)) << b.label;
+    const PadInput in = *pad.input();
+    EXPECT_EQ((std::array{in.punch, in.kick, in.special}),
+              (std::array{b.control == TouchPad::Control::PUNCH, b.control == TouchPad::Control::KICK,
+                          b.control == TouchPad::Control::SPECIAL}));
+    EXPECT_TRUE(move(10, 0, 0));  // sliding off keeps it held until the finger lifts
+    EXPECT_TRUE(pad.input()->punch || pad.input()->kick || pad.input()->special);
+    end(10);
+    EXPECT_EQ(pad.input(), PadInput{});
+  }
+  // Pause: the top right 44 px circle.
+  now = 1000;
+  ASSERT_TRUE(start(11, kW - 12 - 22, 12 + 22));
+  EXPECT_TRUE(keyboard.keyHeld("Escape"));
+  EXPECT_EQ(keyboard.keyPressCount("Escape"), 1u);
+  end(11);  // lifting does not shorten it
+  pad.update(1119);
+  EXPECT_TRUE(keyboard.keyHeld("Escape"));
+  EXPECT_TRUE(pad.view().back().pressed);
+  pad.update(1120);
+  EXPECT_FALSE(keyboard.keyHeld("Escape"));
+  const auto view = pad.view();
+  ASSERT_EQ(view.size(), 4u);
+  EXPECT_EQ(view[0], (platform::TouchCircle{"button", "P", 116, 34, 76, true, true, false}));
+  EXPECT_EQ(view[3], (platform::TouchCircle{"pause", "II", 12, 12, 44, true, false, false}));
+}
+
+TEST_F(TouchPadTest, HidingReleasesEverything) {
+  pad.setMode("on");
+  pad.setWanted(true);
+  start(1, 200, 400);
+  move(1, 260, 400);
+  auto [px, py] = centre(TouchPad::kButtons[0]);
+  start(2, px, py);
+  start(3, kW - 34, 34);
+  ASSERT_TRUE(pad.input()->right && pad.input()->punch && keyboard.keyHeld("Escape"));
+  pad.setWanted(false);
+  EXPECT_FALSE(keyboard.keyHeld("Escape"));
+  EXPECT_FALSE(pad.input());
+  // Shown again, nothing is held, and the old fingers no longer count.
+  pad.setWanted(true);
+  EXPECT_EQ(pad.input(), PadInput{});
+  EXPECT_FALSE(move(1, 300, 400));
+  EXPECT_EQ(pad.view().size(), 4u);  // no stick
+  // The same for the setting.
+  start(2, px, py);
+  pad.setMode("off");
+  pad.setMode("on");
+  EXPECT_EQ(pad.input(), PadInput{});
 }
 
 }  // namespace
