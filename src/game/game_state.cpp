@@ -24,6 +24,7 @@ GameState::GameState(GameContext ctx, SceneId startId)
   };
   // A knock-out slows the game down by `steps` of speed for `ticks` ticks.
   world_.hooks.slowDown = [this](int steps, int ticks) { slowdown(ticks, speed - steps); };
+  world_.impacts.add([this](const engine::ImpactEvent& e) { rumbleImpact(e); });
   speed = ctx_.settings.gameplay.speed + 5;
   matchSettings = matchSettingsReset(ctx_.settings);
   reconfigureControllers();
@@ -71,6 +72,8 @@ void GameState::reconfigureControllers() {
       slot.setCtrl(std::move(c));
     } else {
       auto c = std::make_unique<KeyboardController>(ctx_.input.keyboard, &pads, i == 0 ? keys.p1 : keys.p2);
+      // The touch pad plays with player 1's keys.
+      if (i == 0) c->touch = [this] { return ctx_.input.touch.input(); };
       // The n-th of them also reads the n-th pad that no gamepad player has.
       if (keys.autoPads && number >= 0) {
         c->padSlot = number;
@@ -80,6 +83,24 @@ void GameState::reconfigureControllers() {
     }
     slot.selectable = true;
   }
+}
+
+void GameState::rumbleImpact(const engine::ImpactEvent& e) {
+  if (!ctx_.settings.keys.rumble || (e.playerId != 0 && e.playerId != 1)) return;
+  using T = engine::ImpactEvent;
+  input::Impact kind = input::Impact::HIT;
+  switch (e.type) {
+    case T::HIT:
+    case T::PROJECTILE_HIT:
+    case T::HAZARD_HIT: kind = input::Impact::HIT; break;
+    case T::BLOCK: kind = input::Impact::BLOCK; break;
+    case T::KO: kind = input::Impact::KNOCKOUT; break;
+    case T::WALL_SLAM: kind = input::Impact::WALL_SLAM; break;
+    case T::LANDING: kind = input::Impact::LANDING; break;
+  }
+  const input::ImpactRumble r = input::impactRumble(kind, e.power);
+  if (r.target) players[size_t(e.playerId)].ctrl->rumble(r.target->strength, r.target->ms);
+  if (r.source) players[size_t(1 - e.playerId)].ctrl->rumble(r.source->strength, r.source->ms);
 }
 
 // ------------------------------------------------------------------------------------------ objects
@@ -113,6 +134,7 @@ void GameState::restartScene() {
 void GameState::createScene(SceneId id) {
   const SceneFactory* factory = ctx_.scenes.find(id);
   if (!factory) throw std::runtime_error("Scene " + sceneName(id) + " is not implemented");
+  wantTouchPad(false);  // the new scene asks for it when it wants it
   std::unique_ptr<Scene> scene = (*factory)(*this);
   sc_ = std::move(scene);
   world_.bk = &sc_->bk;  // hazards and dust play animations of the scene's file

@@ -181,6 +181,10 @@ class GameState {
 
   // --- input
   std::vector<InputEvent> menuPoll(const MenuPollOptions& options = {});
+  // Whether the scene on screen wants the touch controls; every new scene starts without them.
+  // Robot selection, and a fight of a human player 1 that is not a replay or demo and has no menu
+  // open, set it when those scenes come.
+  void wantTouchPad(bool wanted) { ctx_.input.touch.setWanted(wanted); }
   // A pointer event in native coordinates ("move", "click", "rclick", "wheelUp", "wheelDown").
   void pointer(double x, double y, const std::string& kind, bool menuFrameDrawn = false);
   bool keyEvent(const std::string& code, bool down);
@@ -191,6 +195,8 @@ class GameState {
   // The players' robots, as the world draws and counts them.
   void syncRobots();
   bool computer(int player) const { return players[size_t(player)].ctrl->type() == ControllerType::AI; }
+  // The players' pads feel the fight's impacts: the robot hit, and less the other player.
+  void rumbleImpact(const engine::ImpactEvent& e);
 
   GameContext ctx_;
   input::MenuReader menuReader_;

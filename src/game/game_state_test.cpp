@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/game_files.h"
@@ -414,10 +415,12 @@ TEST_F(GameStateTest, MenuPollAndPointerClicks) {
   EXPECT_TRUE(probe().events.empty());
 }
 
-// A pad list the test sets directly.
+// A pad list the test sets directly; rumbles are recorded.
 struct ListedPads : input::PadSource {
   std::vector<std::optional<input::Pad>> list;
+  std::vector<std::tuple<int, double, int>> rumbles;
   std::vector<std::optional<input::Pad>> pads() override { return list; }
+  void rumble(int index, double strength, int ms) override { rumbles.emplace_back(index, strength, ms); }
 };
 
 TEST_F(GameStateTest, PlayersGetKeyboardAndGamepadControllers) {
@@ -457,6 +460,70 @@ TEST_F(GameStateTest, PlayersGetKeyboardAndGamepadControllers) {
   settings.keys.autoPads = false;
   gs->reconfigureControllers();
   EXPECT_EQ(keyboard(0)->padIndex(), -1);
+}
+
+TEST_F(GameStateTest, ImpactsRumbleThePadsOfTheRobotHitAndOfTheOtherPlayer) {
+  ListedPads source;
+  held.pads.setSource(&source);
+  for (const char* id : {"First", "Second"}) {
+    input::Pad p;
+    p.id = id;
+    source.list.push_back(p);
+  }
+  make(SceneId::ARENA0);  // two keyboard players, each with an automatic pad
+  using T = engine::ImpactEvent;
+  using R = std::vector<std::tuple<int, double, int>>;
+  struct Case {
+    const char* name;
+    T::Type type;
+    double power;
+    int robot;
+    R rumbles;
+  } cases[] = {
+      {"a hit of power 9 on player 2", T::HIT, 9, 1, {{1, 0.5, 106}, {0, 0.2, 60}}},
+      {"a projectile's power is clamped to 60", T::PROJECTILE_HIT, 90, 0, {{0, 1, 310}, {1, 0.5, 60}}},
+      {"a hazard hits like a blow", T::HAZARD_HIT, 0, 0, {{0, 0.3, 70}, {1, 0.1, 60}}},
+      {"a block: only the robot hit", T::BLOCK, 20, 1, {{1, 0.18, 60}}},
+      {"a knock-out", T::KO, 0, 0, {{0, 1, 450}, {1, 0.6, 300}}},
+      {"a wall slam", T::WALL_SLAM, 30, 1, {{1, 0.85, 260}}},
+      {"a hard landing", T::LANDING, 20, 0, {{0, 0.5, 140}}},
+      {"a soft landing", T::LANDING, 14, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    source.rumbles.clear();
+    gs->world().impacts.send({.type = c.type, .power = c.power, .playerId = c.robot});
+    ASSERT_EQ(source.rumbles.size(), c.rumbles.size());
+    for (size_t i = 0; i < c.rumbles.size(); ++i) {
+      EXPECT_EQ(std::get<0>(source.rumbles[i]), std::get<0>(c.rumbles[i]));
+      EXPECT_NEAR(std::get<1>(source.rumbles[i]), std::get<1>(c.rumbles[i]), 1e-9);
+      EXPECT_EQ(std::get<2>(source.rumbles[i]), std::get<2>(c.rumbles[i]));
+    }
+  }
+  // Rumble switched off in the settings: nothing.
+  source.rumbles.clear();
+  settings.keys.rumble = false;
+  gs->world().impacts.send({.type = T::KO, .playerId = 0});
+  EXPECT_TRUE(source.rumbles.empty());
+}
+
+TEST_F(GameStateTest, TouchPadPlaysWithPlayerOneAndEveryNewSceneHidesIt) {
+  held.touch.setMode("on");
+  make(SceneId::ARENA0);
+  EXPECT_FALSE(held.touch.shown());
+  gs->wantTouchPad(true);
+  ASSERT_TRUE(held.touch.shown());
+  // The punch button held: player 1 punches, player 2 does not.
+  const auto& punch = input::TouchPad::kButtons[0];
+  ASSERT_TRUE(held.touch.touch({1, platform::TouchEvent::START, 1000 - punch.right - punch.size / 2,
+                                600 - punch.bottom - punch.size / 2, 1000, 600},
+                               0));
+  std::vector<InputEvent> events[2];
+  for (int i = 0; i < 2; ++i) gs->getPlayer(i).ctrl->poll(events[i]);
+  EXPECT_EQ(events[0], (std::vector<InputEvent>{{"action", action::PUNCH, ControllerType::KEYBOARD}}));
+  EXPECT_EQ(events[1], (std::vector<InputEvent>{{"action", action::NONE, ControllerType::KEYBOARD}}));
+  gs->swapScene(SceneId::VS);
+  EXPECT_FALSE(held.touch.shown());
 }
 
 class FakeSound : public SoundSink {
