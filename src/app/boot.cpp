@@ -28,6 +28,7 @@ void GameLoop::paletteTransform() {
 }
 
 void GameLoop::renderFrame(double interpolation, double /*alpha*/) {
+  if (controls) controls();
   drawList.begin(interpolation);
   if (gs) gs->render();
   if (renderer && canvasSize) {
@@ -93,6 +94,7 @@ void Boot::afterGameData() {
     progress(kBootLoadingMods);
     // Settings again: what is available may have changed since the first load.
     settings_.load();
+    startInput();
     // The renderer. The classic look draws in both look settings.
     progress(kBootStartingRenderer);
     switch (p_.page.createGraphics()) {
@@ -131,6 +133,29 @@ void Boot::afterGameData() {
     engine_->start();
     probe();
   });
+}
+
+void Boot::startInput() {
+  padBridge_ = std::make_unique<input::HostPadBridge>(p_.host, p_.browserPads, p_.logger, p_.clock);
+  loop_.input.pads.setSource(padBridge_.get());
+  padBridge_->start();
+  applyInputSettings();
+  loop_.controls = [this] { updateTouchControls(); };
+}
+
+void Boot::applyInputSettings() {
+  const KeySettings& keys = settings_.settings().keys;
+  loop_.input.pads.setPadLayout(keys.padLayout);
+  loop_.input.pads.setRumbleEnabled(keys.rumble);
+  loop_.input.touch.setMode(keys.touch);
+}
+
+void Boot::updateTouchControls() {
+  loop_.input.touch.update(p_.clock.nowMs());
+  auto view = loop_.input.touch.view();
+  if (view == touchShown_) return;
+  touchShown_ = std::move(view);
+  p_.page.drawTouchPad(touchShown_);
 }
 
 void Boot::startGame() {
@@ -195,6 +220,7 @@ void Boot::installHooks() {
   };
   app_.settingsChanged = [this] {
     settings_.save();
+    applyInputSettings();
     if (engine_) {
       const auto& v = settings_.settings().video;
       engine_->interpolate = v.motionSmoothing && v.graphics == "remastered";
@@ -225,6 +251,10 @@ void Boot::installPageHandlers() {
     if (loop_.gs) loop_.gs->focusLost();
   });
   p_.page.onPointer([this](const platform::PointerEvent& e) { pointer(e); });
+  p_.page.onTouch([this](const platform::TouchEvent& e) { return loop_.input.touch.touch(e, p_.clock.nowMs()); });
+  p_.page.onLeave([this] {
+    if (padBridge_) padBridge_->leave();
+  });
   p_.page.onStorage([this](const std::string& key, std::optional<std::string> value) {
     if (key == kSettingsKey && settings_.mergeFromOtherWindow(value)) app_.settingsChanged();
   });
@@ -280,6 +310,7 @@ std::string Boot::probeLine() const {
       {"look", settings_.settings().video.graphics},
       {"speed", settings_.settings().gameplay.speed},
       {"desktop", desktop_.desktop},
+      {"pads", padBridge_ ? input::HostPadBridge::stateName(padBridge_->state()) : "none"},
       {"t", p_.clock.nowMs()},
   };
   if (loop_.gs) {

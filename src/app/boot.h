@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "game/game_state.h"
 #include "game/small_scenes.h"
+#include "input/pad_bridge.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/fetcher.h"
@@ -58,6 +59,7 @@ class GameLoop : public EngineCallbacks {
   std::unique_ptr<render::ClassicGl> renderer;  // null: nothing is drawn
   std::function<std::pair<int, int>()> canvasSize;
   std::function<render::ClassicOptions()> options;
+  std::function<void()> controls;  // the touch controls and their overlay, once per frame
   std::uint64_t staticTicks = 0, dynamicTicks = 0, frames = 0;
 };
 
@@ -85,6 +87,7 @@ struct Platform {
   platform::Logger& logger;
   platform::Fetcher& fetcher;          // the built-in files
   platform::ImportPanel* importPanel;  // null where there is none: missing game files then fail the boot
+  input::PadSource* browserPads = nullptr;  // the page's Gamepad API; null natively
 };
 
 class Boot {
@@ -112,6 +115,8 @@ class Boot {
   AppHooks& app() { return app_; }
   const LaunchParams& params() const { return params_; }
   const platform::DesktopInfo& desktop() const { return desktop_; }
+  // Where the pads come from; null until the boot starts the input.
+  input::HostPadBridge* padBridge() { return padBridge_.get(); }
 
   // Global keys, before the scene gets the key; true when the key was used.
   bool globalKey(const platform::KeyEvent& e);
@@ -125,6 +130,11 @@ class Boot {
   void fail(const std::string& message);
   void installHooks();
   void installPageHandlers();
+  // The pads (the host's or the browser's), the input settings and the touch pad's frame update.
+  void startInput();
+  // The pad layout, rumble and touch pad settings to the input devices.
+  void applyInputSettings();
+  void updateTouchControls();
   void toggleFullscreen();
   void setGraphicsMode(const std::string& mode);
   void probe();
@@ -137,10 +147,12 @@ class Boot {
   assets::AssetStore assets_;  // before the loop: the game state holds on to it
   LaunchParams params_;
   platform::DesktopInfo desktop_;
+  std::unique_ptr<input::HostPadBridge> padBridge_;  // before the loop, whose pads read through it
   GameLoop loop_;
   std::unique_ptr<assets::GameDataStore> gameData_;
   std::unique_ptr<GameDataStartup> gameDataStartup_;
   std::unique_ptr<Engine> engine_;
+  std::vector<platform::TouchCircle> touchShown_;  // what the page shows of the touch pad
   AppHooks app_;
   State state_ = State::LOADING;
   std::string step_ = "START";

@@ -281,6 +281,39 @@ TEST(Boot, KeysReachTheSceneAndTheCreditsQuitTheDesktopWindow) {
   }
 }
 
+TEST(Boot, TheGameReadsTheDesktopHostsPadsAndDrawsTheTouchPad) {
+  World w;
+  auto b = w.boot("");
+  ASSERT_TRUE(b->padBridge());
+  ASSERT_EQ(w.host.calls.size(), 1u);
+  EXPECT_EQ(w.host.calls[0].command, "pads_start");
+  w.host.calls[0].reply(true, "");
+  w.host.emit("pads", nlohmann::json::parse(R"([{"number": 3, "name": "Pad", "vendor": null, "product": null,
+      "axes": [0, 0, 0, 0], "pressed": 0, "buttons": [0, 0, 0, 0]}])"));
+  EXPECT_EQ(b->loop().input.pads.padId(0), "Pad");
+  EXPECT_NE(b->probeLine().find(R"("pads":"shell")"), std::string::npos);
+  // The page leaves: no more pad lists.
+  w.page.emitLeave();
+  EXPECT_EQ(w.host.listeners("pads"), 0u);
+
+  // The touch pad follows the setting and the scene, and the page draws it.
+  b->settings().change([](Settings& s) { s.keys.touch = "on"; });
+  b->app().settingsChanged();
+  b->game()->wantTouchPad(true);
+  w.runFor(16);
+  ASSERT_EQ(w.page.touchPad.size(), 4u);
+  EXPECT_TRUE(w.page.emitTouch({1, platform::TouchEvent::START, 1280 - 34, 34, 1280, 800}));  // pause
+  w.runFor(16);
+  EXPECT_TRUE(w.page.touchPad.back().pressed);
+  const int draws = w.page.touchPadDraws;
+  w.runFor(200);
+  EXPECT_EQ(w.page.touchPadDraws, draws + 1);  // once more, when Escape is let go
+  EXPECT_FALSE(w.page.touchPad.back().pressed);
+  b->game()->wantTouchPad(false);
+  w.runFor(16);
+  EXPECT_TRUE(w.page.touchPad.empty());
+}
+
 TEST(Boot, NoWebGl2FailsTheBoot) {
   World w;
   w.page.graphics = platform::Graphics::UNAVAILABLE;

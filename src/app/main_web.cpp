@@ -4,6 +4,7 @@
 
 #include "app/boot.h"
 #include "icx_version.h"
+#include "input/browser_pads.h"
 #include "platform/browser.h"
 #include "platform/fetcher.h"
 #include "platform/import_panel.h"
@@ -29,8 +30,9 @@ int main() {
   static auto logger = makeConsoleLogger();
   static auto fetcher = makeBrowserFetcher();
   static auto importPanel = makeBrowserImportPanel();
+  static auto pads = icx::input::makeBrowserPadSource();
   static icx::Boot boot(icx::Platform{*page, *storage, *database, *host, *clock, scheduler.get(), *logger, *fetcher,
-                                      importPanel.get()});
+                                      importPanel.get(), pads.get()});
   boot.run();
   return 0;
 }

@@ -18,6 +18,9 @@ last=${probes[-1]} prev=${probes[-2]}
 [[ $(field "$last" look) == '"classic"' ]] || fail "the stored record was not read: $last"
 [[ $(field "$last" speed) == 5 ]] || fail "corrupt speed not replaced by the default: $last"
 [[ $(field "$last" errors) == 0 ]] || fail "frames failed: $last"
+# A host without the pad service: the page falls back to the web view's own pads, quietly.
+[[ $(field "$last" pads) == '"window"' ]] || fail "the pads did not fall back to the web view's: $last"
+! grep -q '\[pads\]' "$T/out" || fail "pad errors: $(grep '\[pads\]' "$T/out")"
 ds=$(($(field "$last" staticTicks) - $(field "$prev" staticTicks)))
 dd=$(($(field "$last" dynamicTicks) - $(field "$prev" dynamicTicks)))
 df=$(($(field "$last" frames) - $(field "$prev" frames)))
