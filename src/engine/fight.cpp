@@ -265,8 +265,10 @@ void Fight::roundOverTick() {
 
 void Fight::spawnHazards() {
   for (const auto& [id, info] : bk_->infos) {
-    if (info.probability <= 1) continue;
-    if (world_.rand.integer(info.probability) != 1) continue;
+    if (info.probability <= 1 || (id == 0 && setup_.noGlobes)) continue;
+    const uint32_t roll = setup_.modArena ? (world_.rand.intmax() >> 8) % info.probability
+                                          : world_.rand.integer(info.probability);
+    if (roll != 1) continue;
     auto h = makeSceneObject(world_, *bk_, id);
     if (!h) continue;
     h->orbVal = int(world_.rand.integer(255)) - 127;

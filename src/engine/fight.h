@@ -56,6 +56,10 @@ struct FightSetup {
   // lose" when player 1 does (a two-player match always shows "you win"), and the winner's
   // beaten-opponents mask.
   bool onePlayer = false;
+  // A mod's arena: its hazards roll (next value >>> 8) mod probability instead of rand(probability).
+  bool modArena = false;
+  // The fire pit without its globes: its hazard animation 0 never starts.
+  bool noGlobes = false;
   // The robots act from the first tick, with no rounds, hazards or round end: set pieces of tools
   // and tests that look at one move or one hit.
   bool freePlay = false;
