@@ -68,6 +68,10 @@ std::vector<std::string> Arguments::texts(const char* key) const {
   return out;
 }
 
+std::string answerText(const nlohmann::json& result) {
+  return result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Languages
 

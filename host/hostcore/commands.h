@@ -81,6 +81,9 @@ class Commands {
   std::map<std::string, Command> commands_;
 };
 
+// A result as the JSON text the page receives; bytes that are not UTF-8 (a path, say) are replaced.
+std::string answerText(const nlohmann::json& result);
+
 // The operating system's preferred languages as tags, most preferred first: LANGUAGE (a colon-separated
 // list), then LC_ALL, LC_MESSAGES and LANG. "C", "POSIX" and empty names are skipped, each tag once.
 std::vector<std::string> osLanguages(const Environment& env);

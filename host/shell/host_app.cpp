@@ -68,9 +68,16 @@ std::string hostObjectScript(const char* label) {
   var channel = handlers && handlers.icxhost;
   if (!channel) return;
   var listeners = [];
+  var post = window.fetch.bind(window);
   var host = Object.freeze({
     label: )JS") + "'" + label + "'" + R"JS(,
-    invoke: function (name, args) {
+    invoke: function (name, args, body, headers) {
+      if (body !== undefined) {
+        // A raw body (a file's bytes) with request headers travels as a POST to the built-in origin.
+        return post(')JS" + std::string(kOrigin) + (kCommandPath + 1) + R"JS(' + encodeURIComponent(String(name)),
+                    { method: 'POST', body: body, headers: headers || {} })
+          .then(function (r) { return r.text().then(function (t) { if (r.ok) return t; throw new Error(t); }); });
+      }
       return channel.postMessage(JSON.stringify({ name: String(name), args: args === undefined ? 'null' : String(args) }));
     },
     listen: function (fn) { if (typeof fn === 'function') listeners.push(fn); }
@@ -80,20 +87,42 @@ std::string hostObjectScript(const char* label) {
 )JS";
 }
 
-// Commands arrive with the host-command service; until then every command is answered as unknown.
-gboolean onHostCommand(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
-  std::string name = "(unreadable)";
+// A command call of the page: {name, args}, args being the arguments' JSON text. The answer is the
+// result's JSON text, or the call rejects with the error text.
+gboolean onHostCommand(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self) {
+  CommandRequest request{"(unreadable)", nullptr, std::nullopt, {}};
+  std::string error;
   if (jsc_value_is_string(message)) {
     char* raw = jsc_value_to_string(message);
-    std::string text = raw ? raw : "";
+    auto parsed = nlohmann::json::parse(raw ? raw : "", nullptr, false);
     g_free(raw);
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_object() && parsed.contains("name") && parsed["name"].is_string()) {
-      name = parsed["name"].get<std::string>().substr(0, 64);
+      request.name = parsed["name"].get<std::string>();
+      if (parsed.contains("args") && parsed["args"].is_string()) {
+        request.args = nlohmann::json::parse(parsed["args"].get<std::string>(), nullptr, false);
+      }
+      if (request.args.is_discarded()) error = request.name.substr(0, 64) + ": the arguments are not JSON";
     }
   }
-  std::string error = "unknown command: " + name;
-  webkit_script_message_reply_return_error_message(reply, error.c_str());
+  if (!error.empty()) {
+    webkit_script_message_reply_return_error_message(reply, error.c_str());
+    return TRUE;
+  }
+  webkit_script_message_reply_ref(reply);
+  auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+  static_cast<HostApp*>(self)->dispatch(std::move(request), nullptr,
+                                        [reply, context](const nlohmann::json& result, const std::string& error) {
+                                          if (error.empty()) {
+                                            std::string text = answerText(result);
+                                            JSCValue* value = jsc_value_new_string(context, text.c_str());
+                                            webkit_script_message_reply_return_value(reply, value);
+                                            g_object_unref(value);
+                                          } else {
+                                            webkit_script_message_reply_return_error_message(reply, error.c_str());
+                                          }
+                                          webkit_script_message_reply_unref(reply);
+                                          g_object_unref(context);
+                                        });
   return TRUE;
 }
 
@@ -270,6 +299,11 @@ void HostApp::setup() {
   setupDone_ = true;
   services_.lan = std::make_shared<Lan>();
   services_.pads = std::make_shared<Pads>();
+  commands_ = std::make_unique<Commands>(services_, processEnvironment());
+  commands_->add("open_studio", Runs::GUI, [this](const CommandRequest&) {
+    openWindow(true);
+    return nlohmann::json(nullptr);
+  });
   try {
     openWindow(options_.studio);
   } catch (const std::exception& e) {
@@ -357,7 +391,7 @@ GtkWindow* HostApp::openWindow(bool studio) {
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, hostObject);
   webkit_user_script_unref(hostObject);
-  g_signal_connect(content, "script-message-with-reply-received::icxhost", G_CALLBACK(onHostCommand), nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::icxhost", G_CALLBACK(onHostCommand), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "icxhost", nullptr);
 
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext(), "settings", settings,
@@ -428,6 +462,106 @@ GtkWindow* HostApp::openWindow(bool studio) {
 void HostApp::forget(const std::string& label) {
   windows_.erase(label);
   if (label == "main") resetLan();
+}
+
+namespace {
+
+struct CommandJob {
+  HostApp::Answer answer;
+  const Commands::Command* command;
+  CommandRequest request;
+  GInputStream* body = nullptr;  // owned; read on the worker
+  bool ran = false;
+  nlohmann::json result;
+  std::string error;
+
+  ~CommandJob() {
+    if (body) g_object_unref(body);
+  }
+  void run() {
+    ran = true;
+    try {
+      result = command->handler(request);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+};
+
+std::vector<uint8_t> readAll(GInputStream* stream) {
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[64 * 1024];
+  while (true) {
+    GError* error = nullptr;
+    gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
+    if (n < 0) {
+      std::string text = error ? error->message : "the request body could not be read";
+      g_clear_error(&error);
+      throw CommandError(text);
+    }
+    if (n == 0) return bytes;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+}
+
+}  // namespace
+
+void HostApp::dispatch(CommandRequest request, GInputStream* body, Answer answer) {
+  const Commands::Command* command = nullptr;
+  try {
+    if (!commands_) throw CommandError("the host is not ready");
+    command = &commands_->find(request.name);
+  } catch (const std::exception& e) {
+    answer(nullptr, e.what());
+    return;
+  }
+  auto job = std::make_unique<CommandJob>();
+  job->answer = std::move(answer);
+  job->command = command;
+  job->request = std::move(request);
+  if (body) job->body = G_INPUT_STREAM(g_object_ref(body));
+
+  if (!job->body && command->runs == Runs::AT_ONCE) {
+    job->run();
+    job->answer(job->result, job->error);
+    return;
+  }
+  if (!job->body && command->runs == Runs::GUI) {
+    // Out of the page's call, on the next turn of the main loop.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer p) -> gboolean {
+          auto* j = static_cast<CommandJob*>(p);
+          j->run();
+          j->answer(j->result, j->error);
+          return G_SOURCE_REMOVE;
+        },
+        job.release(), [](gpointer p) { delete static_cast<CommandJob*>(p); });
+    return;
+  }
+  // On GLib's pool; the completion runs back on this (the GUI) thread.
+  GTask* task = g_task_new(nullptr, nullptr,
+                           +[](GObject*, GAsyncResult* result, gpointer) {
+                             auto* j = static_cast<CommandJob*>(g_task_get_task_data(G_TASK(result)));
+                             if (!j->ran) j->run();
+                             j->answer(j->result, j->error);
+                           },
+                           nullptr);
+  g_task_set_task_data(task, job.release(), [](gpointer p) { delete static_cast<CommandJob*>(p); });
+  g_task_run_in_thread(task, +[](GTask* t, gpointer, gpointer data, GCancellable*) {
+    auto* j = static_cast<CommandJob*>(data);
+    if (j->body) {
+      try {
+        j->request.body = readAll(j->body);
+      } catch (const std::exception& e) {
+        j->ran = true;
+        j->error = e.what();
+      }
+    }
+    if (!j->ran && j->command->runs == Runs::WORKER) j->run();
+    g_task_return_boolean(t, TRUE);
+  });
+  g_object_unref(task);
 }
 
 void HostApp::resetLan() {

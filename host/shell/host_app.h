@@ -3,11 +3,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "hostcore/commands.h"
 #include "hostcore/file_table.h"
 #include "hostcore/services.h"
 
@@ -15,6 +19,8 @@ namespace icx::host {
 
 inline constexpr const char* kScheme = "app";
 inline constexpr const char* kOrigin = "app://localhost/";
+// Commands that carry a raw body arrive as POST requests to this path + the command's name.
+inline constexpr const char* kCommandPath = "/.host-command/";
 
 struct Options {
   std::vector<std::string> args;
@@ -40,6 +46,11 @@ class HostApp {
   GtkWindow* openWindow(bool studio);
   void resetLan();
 
+  // Runs a page's command where its kind says (at once, later on the GUI thread, or on a worker) and
+  // answers on the GUI thread, exactly once. A body stream, when given, is read on a worker first.
+  using Answer = std::function<void(const nlohmann::json& result, const std::string& error)>;
+  void dispatch(CommandRequest request, GInputStream* body, Answer answer);
+
   const Options& options() const { return options_; }
   const FileTable& files() const { return files_; }
 
@@ -54,6 +65,7 @@ class HostApp {
   GtkApplication* app_ = nullptr;
   WebKitWebContext* context_ = nullptr;
   Services services_;
+  std::unique_ptr<Commands> commands_;
   std::map<std::string, GtkWindow*> windows_;
   bool setupDone_ = false;
   std::string setupError_;

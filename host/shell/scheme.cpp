@@ -65,9 +65,43 @@ struct DecodeJob {
   std::string error;
 };
 
+// A command with a raw body: POST kCommandPath + name, the headers as sent. The answer is 200 with the
+// result's JSON text, or 400 with the error text.
+void onCommandRequest(HostApp* app, WebKitURISchemeRequest* request, std::string_view rawPath) {
+  CommandRequest command{"", nullptr, std::nullopt, {}};
+  char* name = g_uri_unescape_string(std::string(rawPath.substr(std::string_view(kCommandPath).size())).c_str(), nullptr);
+  command.name = name ? name : "";
+  g_free(name);
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter it;
+    soup_message_headers_iter_init(&it, headers);
+    const char *key = nullptr, *value = nullptr;
+    while (soup_message_headers_iter_next(&it, &key, &value)) {
+      std::string lower = key;
+      for (char& c : lower) c = g_ascii_tolower(c);
+      command.headers[lower] = value;
+    }
+  }
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);  // transfer full, may be null
+  auto* held = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
+  app->dispatch(std::move(command), body, [held](const nlohmann::json& result, const std::string& error) {
+    std::string text = error.empty() ? answerText(result) : error;
+    respond(held, std::vector<uint8_t>(text.begin(), text.end()), error.empty() ? 200 : 400,
+            error.empty() ? "OK" : "Bad Request",
+            error.empty() ? "application/json" : "text/plain; charset=utf-8");
+    g_object_unref(held);
+  });
+  if (body) g_object_unref(body);
+}
+
 void onBuiltinRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto* ctx = static_cast<SchemeContext*>(data);
   const char* rawPath = webkit_uri_scheme_request_get_path(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (rawPath && method && std::string_view(method) == "POST" && std::string_view(rawPath).starts_with(kCommandPath)) {
+    onCommandRequest(ctx->app, request, rawPath);
+    return;
+  }
   std::string key = requestPathToKey(rawPath ? rawPath : "");
   if (!ctx->app->options().stallPath.empty() && key == ctx->app->options().stallPath) {
     ctx->stalled.push_back(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
