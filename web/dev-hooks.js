@@ -36,6 +36,23 @@
     setTimeout(function () { console.log('[dev] still at ' + location.href); }, 1500);
   }
 
+  // hostprobe: a few host commands through the injected object, each answer printed.
+  if (params.has('hostprobe') && window.icxHost) {
+    var host = window.icxHost;
+    var report = function (label, p) {
+      p.then(function (r) { console.log('[dev] host ' + label + ' -> ' + r); },
+             function (e) { console.log('[dev] host ' + label + ' failed: ' + (e && e.message)); });
+    };
+    report('os_languages', host.invoke('os_languages', '{}'));
+    report('unknown', host.invoke('no_such_command', '{}'));
+    report('bad argument', host.invoke('pads_rumble', '{"number":"0","strong":1,"weak":1,"ms":10}'));
+    report('save without bytes', host.invoke('save_file', '{}'));
+    report('save exe', host.invoke('save_file', 'null', new Uint8Array([1, 2, 3]), { 'x-file-name': 'run.exe' }));
+    report('save json', host.invoke('save_file', 'null', new Uint8Array([123, 125]), { 'x-file-name': '../../notes.json' }));
+    report('open_studio', host.invoke('open_studio', '{}'));
+    setTimeout(function () { report('open_studio again', host.invoke('open_studio', '{}')); }, 1500);
+  }
+
   // timerprobe: once a second, how often a 15 ms timer fired and whether the page was hidden.
   if (params.has('timerprobe')) {
     var fired = 0;

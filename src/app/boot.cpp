@@ -5,13 +5,6 @@
 
 namespace icx {
 
-std::string screenshotFileName(int year, int month, int day, int hour, int minute, int second) {
-  char name[64];
-  std::snprintf(name, sizeof name, "ICX 3870 %04d-%02d-%02d %02d-%02d-%02d.png", year, month, day, hour, minute,
-                second);
-  return name;
-}
-
 void GameLoop::staticTick() {
   ++staticTicks;
   if (gs) gs->staticTick();
@@ -39,7 +32,11 @@ void GameLoop::renderFrame(double interpolation, double /*alpha*/) {
 }
 
 Boot::Boot(Platform platform)
-    : p_(platform), settings_(platform.storage, platform.logger), assets_(platform.logger) {}
+    : p_(platform),
+      settings_(platform.storage, platform.logger),
+      assets_(platform.logger),
+      screenshot_({platform.page, platform.host, platform.logger, [this] { loop_.renderFrame(-1, -1); },
+                   platform.localTime ? platform.localTime : localTimeNow, [this](const std::string& text, int ms) { toast(text, ms); }}) {}
 
 Boot::~Boot() = default;
 
@@ -263,10 +260,13 @@ void Boot::installPageHandlers() {
 }
 
 bool Boot::globalKey(const platform::KeyEvent& e) {
-  if (!e.down || e.repeat) {
-    // Print Screen takes the screenshot on release; repeats do nothing for the global keys.
-    return false;
+  // Print Screen takes the screenshot on release (the system may keep its press); F12 only in the
+  // desktop host, where it is no browser's developer key.
+  if ((e.code == "PrintScreen" && !e.down) || (e.code == "F12" && e.down && !e.repeat && desktop_.desktop)) {
+    screenshot_.take();
+    return true;
   }
+  if (!e.down || e.repeat) return false;  // repeats do nothing for the global keys
   bool enter = e.code == "Enter" || e.code == "NumpadEnter";
   if (e.code == "F11" || (e.alt && enter) || (e.meta && e.ctrl && e.code == "KeyF")) {
     app_.toggleFullscreen();
@@ -277,6 +277,11 @@ bool Boot::globalKey(const platform::KeyEvent& e) {
     return true;
   }
   return false;
+}
+
+void Boot::toast(const std::string& text, int ms) {
+  // Stand-in until toasts are drawn over the game: the notice goes to the log, where a harness sees it.
+  p_.logger.info("[engine] toast (" + std::to_string(ms) + " ms): " + text);
 }
 
 void Boot::toggleFullscreen() {

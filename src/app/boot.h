@@ -10,6 +10,7 @@
 #include "app/engine.h"
 #include "app/game_data_startup.h"
 #include "app/launch_params.h"
+#include "app/screenshot.h"
 #include "assets/asset_store.h"
 #include "assets/game_data_store.h"
 #include "settings/settings.h"
@@ -74,9 +75,6 @@ inline constexpr BootStep kBootStartingRenderer{"STARTING THE RENDERER", 86};
 inline constexpr BootStep kBootLoadingArtwork{"LOADING ARTWORK", 90};
 inline constexpr BootStep kBootReady{"READY", 100};
 
-// The screenshot's file name: "ICX 3870 YYYY-MM-DD HH-MM-SS.png" in local time.
-std::string screenshotFileName(int year, int month, int day, int hour, int minute, int second);
-
 struct Platform {
   platform::Page& page;
   platform::KeyValueStore& storage;
@@ -88,6 +86,7 @@ struct Platform {
   platform::Fetcher& fetcher;          // the built-in files
   platform::ImportPanel* importPanel;  // null where there is none: missing game files then fail the boot
   input::PadSource* browserPads = nullptr;  // the page's Gamepad API; null natively
+  std::function<std::tm()> localTime = {};  // empty: the wall clock's (screenshot names)
 };
 
 class Boot {
@@ -136,6 +135,8 @@ class Boot {
   void applyInputSettings();
   void updateTouchControls();
   void toggleFullscreen();
+  // A one-line notice for ms milliseconds.
+  void toast(const std::string& text, int ms);
   void setGraphicsMode(const std::string& mode);
   void probe();
   // The scenes and the game state in its first scene.
@@ -154,6 +155,7 @@ class Boot {
   std::unique_ptr<Engine> engine_;
   std::vector<platform::TouchCircle> touchShown_;  // what the page shows of the touch pad
   AppHooks app_;
+  Screenshot screenshot_;
   State state_ = State::LOADING;
   std::string step_ = "START";
 };

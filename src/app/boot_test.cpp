@@ -207,6 +207,30 @@ TEST(Boot, FullscreenKeysToggleAndWriteTheRealState) {
   }
 }
 
+TEST(Boot, ScreenshotKeysSaveThroughTheHost) {
+  struct Case {
+    platform::KeyEvent key;
+    bool desktop;
+    bool saves;
+  };
+  platform::KeyEvent f12{"F12", "F12"}, printDown{"PrintScreen", "PrintScreen"},
+      printUp{"PrintScreen", "PrintScreen", false}, f12Repeat{"F12", "F12"};
+  f12Repeat.repeat = true;
+  const Case cases[] = {{f12, true, true},       {f12, false, false},       {f12Repeat, true, false},
+                        {printUp, false, true},  {printUp, true, true},     {printDown, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.code + (c.key.down ? " down" : " up") + (c.desktop ? " desktop" : " browser"));
+    World w;
+    w.page.desktopInfo.desktop = w.host.hostPresent = c.desktop;
+    w.page.canvasPicture = {0x89, 'P', 'N', 'G'};
+    auto b = w.boot("");
+    EXPECT_EQ(w.page.emitKey(c.key), c.saves);
+    auto saves = w.host.downloads.size() + std::count_if(w.host.calls.begin(), w.host.calls.end(),
+                                                         [](const auto& call) { return call.command == "save_file"; });
+    EXPECT_EQ(saves, c.saves ? 1u : 0u);
+  }
+}
+
 TEST(Boot, StoredFullscreenIsAppliedInTheDesktopAndReadBackInABrowser) {
   World desktop;
   desktop.storage.set(kSettingsKey, R"({"video":{"fullscreen":true}})");

@@ -1,13 +1,17 @@
 #pragma once
 // The desktop host's commands and events: a named command with JSON arguments is answered later with
 // a JSON result or an error text; the host sends named events with a JSON payload. In a browser there
-// is no host and every command fails with "not in the desktop host".
+// is no host and every command fails with "not in the desktop host"; the operations below then use
+// the page's own ways (a download, a new tab).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/log.h"
 
 namespace icx::platform {
 
@@ -18,11 +22,29 @@ class HostBridge {
   using EventHandler = std::function<void(const nlohmann::json& payload)>;
   virtual ~HostBridge() = default;
 
+  using Headers = std::map<std::string, std::string>;
+  // Where a saved file went (the host's full path, or the download's name); error empty on success.
+  using Saved = std::function<void(const std::string& where, const std::string& error)>;
+
   virtual bool available() const = 0;
   virtual void call(const std::string& command, const nlohmann::json& args, Reply reply) = 0;
+  // A command whose input is raw bytes with request headers instead of JSON arguments ("save_file").
+  virtual void send(const std::string& command, std::vector<uint8_t> body, Headers headers, Reply reply) = 0;
   // Listens to an event; the returned function stops listening (also from inside the handler) and
   // must not outlive the bridge.
   virtual std::function<void()> on(const std::string& event, EventHandler handler) = 0;
+
+  // Saves a file the game made: the host writes it into the user's download folder and answers its
+  // path; a browser offers it as a download named name and answers name.
+  void saveFile(const std::string& name, std::vector<uint8_t> bytes, Saved done);
+  // Opens (or raises) the studio window; a browser opens the studio page in a new tab. A failure is
+  // logged and otherwise ignored.
+  void openStudio(Logger& log);
+
+ protected:
+  // The page's own ways, used when there is no host.
+  virtual void download(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
+  virtual void openPage(const std::string& url, const std::string& target, const std::string& features) = 0;
 };
 
 inline constexpr const char* kNoHostError = "not in the desktop host";
@@ -63,9 +85,17 @@ class FakeHostBridge : public HostBridge {
     std::string command;
     nlohmann::json args;
     Reply reply;
+    std::vector<uint8_t> body;
+    Headers headers;
+  };
+  struct Download {
+    std::string name;
+    std::vector<uint8_t> bytes;
   };
   bool hostPresent = true;
   std::vector<Call> calls;
+  std::vector<Download> downloads;             // offered by the page without the host
+  std::vector<std::vector<std::string>> pages;  // opened by the page: url, target, features
 
   bool available() const override { return hostPresent; }
   void call(const std::string& command, const nlohmann::json& args, Reply reply) override {
@@ -73,13 +103,26 @@ class FakeHostBridge : public HostBridge {
       reply(nullptr, kNoHostError);
       return;
     }
-    calls.push_back({command, args, std::move(reply)});
+    calls.push_back({command, args, std::move(reply), {}, {}});
+  }
+  void send(const std::string& command, std::vector<uint8_t> body, Headers headers, Reply reply) override {
+    if (!hostPresent) {
+      reply(nullptr, kNoHostError);
+      return;
+    }
+    calls.push_back({command, nullptr, std::move(reply), std::move(body), std::move(headers)});
   }
   std::function<void()> on(const std::string& event, EventHandler handler) override {
     return handlers_.add(event, std::move(handler));
   }
   void emit(const std::string& event, const nlohmann::json& payload) { handlers_.deliver(event, payload); }
   size_t listeners(const std::string& event) const { return handlers_.count(event); }
+
+ protected:
+  void download(const std::string& name, const std::vector<uint8_t>& bytes) override { downloads.push_back({name, bytes}); }
+  void openPage(const std::string& url, const std::string& target, const std::string& features) override {
+    pages.push_back({url, target, features});
+  }
 
  private:
   EventHandlers handlers_;

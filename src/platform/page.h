@@ -3,6 +3,7 @@
 // fullscreen, keys, the canvas and its pointer events, touches and the touch controls drawn over the
 // canvas, storage changes made by other windows, leaving, a steady interval timer, and the boot
 // screen. The web back-end wraps the document; `ManualPage` serves tests and native tools.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -94,6 +95,9 @@ class Page {
   // The canvas in device pixels, first resized to its displayed size × the pixel ratio (at least 1 × 1).
   virtual std::pair<int, int> canvasSize() = 0;
   virtual void onPointer(std::function<void(const PointerEvent&)> fn) = 0;
+  // What the canvas shows now, encoded as PNG; no bytes when there is no picture. Call it right after
+  // drawing: the drawing buffer is not kept beyond the task that drew it.
+  virtual void canvasPng(std::function<void(std::vector<uint8_t> png)> done) = 0;
 
   // The boot screen: a status text and a bar from 0 to 100 %; the error state; hiding it.
   virtual void bootProgress(const std::string& status, int percent) = 0;
@@ -119,6 +123,7 @@ class ManualPage : public Page {
   int canvasWidth = 1280, canvasHeight = 800;
   std::vector<TouchCircle> touchPad;  // what the page shows now
   int touchPadDraws = 0;
+  std::vector<uint8_t> canvasPicture;  // what canvasPng answers (empty: no picture)
 
   std::string query() override { return queryText; }
   DesktopInfo desktop() override { return desktopInfo; }
@@ -143,6 +148,7 @@ class ManualPage : public Page {
   Graphics createGraphics() override { return graphics; }
   std::pair<int, int> canvasSize() override { return {canvasWidth, canvasHeight}; }
   void onPointer(std::function<void(const PointerEvent&)> fn) override { pointer_.push_back(std::move(fn)); }
+  void canvasPng(std::function<void(std::vector<uint8_t>)> done) override { done(canvasPicture); }
   void bootProgress(const std::string& status, int percent) override {
     bootStatus = status;
     bootPercent = percent;

@@ -174,10 +174,25 @@
     }
   }
 
+  // A host command: deliver(error, resultJson) is called once, with "not in the desktop host" when
+  // there is no host. body and headers are given only for a command that takes raw bytes.
+  function invokeHost(name, args, body, headers, deliver) {
+    var host = window.icxHost;
+    if (!host && window.top !== window) {
+      try { host = window.top.icxHost; } catch (e) { host = null; }
+    }
+    if (!host || typeof host.invoke !== 'function') { deliver('not in the desktop host', 'null'); return; }
+    Promise.resolve().then(function () {
+      return body === undefined ? host.invoke(name, args) : host.invoke(name, args, body, headers);
+    }).then(function (r) { deliver('', typeof r === 'string' ? r : JSON.stringify(r === undefined ? null : r)); },
+            function (e) { deliver(String((e && e.message) || e || 'host command failed'), 'null'); });
+  }
+
   window.icxPlatform = {
     drawTouchPad: drawTouchPad,
     runDatabase: runDatabase,
     onStorage: function (fn) { storageListeners.push(fn); },
-    detectDesktop: detectDesktop
+    detectDesktop: detectDesktop,
+    invokeHost: invokeHost
   };
 })();

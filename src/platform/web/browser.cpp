@@ -300,7 +300,8 @@ EM_JS(int, icx_host_present, (), {
   return info.desktop ? 1 : 0;
 });
 
-EM_JS(void, icx_host_invoke, (int request, const char* name, const char* args), {
+EM_JS(void, icx_host_invoke, (int request, const char* name, const char* args, const uint8_t* data, int length,
+                              const char* headers), {
   function deliver(error, result) {
     var rn = lengthBytesUTF8(result) + 1, rp = _malloc(rn);
     stringToUTF8(result, rp, rn);
@@ -308,11 +309,27 @@ EM_JS(void, icx_host_invoke, (int request, const char* name, const char* args), 
     stringToUTF8(error, ep, en);
     _icx_web_host_reply(request, ep, rp);
   }
-  var host = window.icxHost || (window.top !== window && (function () { try { return window.top.icxHost; } catch (e) { return null; } })());
-  if (!host || typeof host.invoke !== "function") { deliver("not in the desktop host", "null"); return; }
-  Promise.resolve().then(function () { return host.invoke(UTF8ToString(name), UTF8ToString(args)); })
-    .then(function (r) { deliver("", typeof r === "string" ? r : JSON.stringify(r === undefined ? null : r)); },
-          function (e) { deliver(String((e && e.message) || e || "host command failed"), "null"); });
+  // A raw body (length >= 0) travels with its headers instead of the arguments.
+  var body = length >= 0 ? HEAPU8.slice(data, data + length) : undefined;
+  var head = length >= 0 ? JSON.parse(UTF8ToString(headers)) : undefined;
+  window.icxPlatform.invokeHost(UTF8ToString(name), UTF8ToString(args), body, head, deliver);
+});
+
+// Offers bytes as a download of that name.
+EM_JS(void, icx_page_download, (const char* name, const uint8_t* data, int length), {
+  var url = URL.createObjectURL(new Blob([HEAPU8.slice(data, data + length)]));
+  var a = document.createElement("a");
+  a.href = url;
+  a.download = UTF8ToString(name);
+  a.style.display = "none";
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+});
+
+EM_JS(void, icx_page_open, (const char* url, const char* target, const char* features), {
+  window.open(UTF8ToString(url), UTF8ToString(target), UTF8ToString(features));
 });
 
 EM_JS(void, icx_host_listen, (), {
@@ -352,12 +369,24 @@ class BrowserHostBridge : public HostBridge {
   bool available() const override { return present_; }
   void call(const std::string& command, const nlohmann::json& args, Reply reply) override {
     int id = hostPending().add(std::move(reply));
-    icx_host_invoke(id, command.c_str(), args.dump().c_str());
+    icx_host_invoke(id, command.c_str(), args.dump().c_str(), nullptr, -1, nullptr);
+  }
+  void send(const std::string& command, std::vector<uint8_t> body, Headers headers, Reply reply) override {
+    int id = hostPending().add(std::move(reply));
+    icx_host_invoke(id, command.c_str(), "null", body.data(), int(body.size()), nlohmann::json(headers).dump().c_str());
   }
   std::function<void()> on(const std::string& event, EventHandler handler) override {
     return handlers_.add(event, std::move(handler));
   }
   void deliver(const std::string& event, const nlohmann::json& payload) { handlers_.deliver(event, payload); }
+
+ protected:
+  void download(const std::string& name, const std::vector<uint8_t>& bytes) override {
+    icx_page_download(name.c_str(), bytes.data(), int(bytes.size()));
+  }
+  void openPage(const std::string& url, const std::string& target, const std::string& features) override {
+    icx_page_open(url.c_str(), target.c_str(), features.c_str());
+  }
 
  private:
   bool present_;
@@ -508,7 +537,29 @@ EM_JS(void, icx_canvas_listen, (), {
   c.addEventListener("wheel", function (e) { send(e, e.deltaY < 0 ? 3 : 4); }, {passive: true});
 });
 
+// The canvas as PNG, taken at once (the drawing buffer is cleared after this task) and encoded later.
+EM_JS(void, icx_canvas_png, (int request), {
+  function done(bytes) {
+    var p = bytes && bytes.length ? _malloc(bytes.length) : 0;
+    if (p) HEAPU8.set(bytes, p);
+    _icx_web_canvas_png(request, p, p ? bytes.length : 0);
+  }
+  var c = document.getElementById("canvas");
+  if (!c || !c.toBlob) { done(null); return; }
+  try {
+    c.toBlob(function (blob) {
+      if (!blob) { done(null); return; }
+      blob.arrayBuffer().then(function (b) { done(new Uint8Array(b)); }, function () { done(null); });
+    }, "image/png");
+  } catch (e) { done(null); }
+});
+
 namespace {
+
+Pending<std::function<void(std::vector<uint8_t>)>>& pngPending() {
+  static Pending<std::function<void(std::vector<uint8_t>)>> p;
+  return p;
+}
 
 class BrowserPage;
 BrowserPage* thePage = nullptr;
@@ -580,6 +631,9 @@ class BrowserPage : public Page {
     return {size[0], size[1]};
   }
   void onPointer(std::function<void(const PointerEvent&)> fn) override { pointer.push_back(std::move(fn)); }
+  void canvasPng(std::function<void(std::vector<uint8_t>)> done) override {
+    icx_canvas_png(pngPending().add(std::move(done)));
+  }
   void bootProgress(const std::string& status, int percent) override { icx_page_boot(0, status.c_str(), percent); }
   void bootError(const std::string& message) override { icx_page_boot(1, message.c_str(), 0); }
   void hideBoot() override { icx_page_boot(2, "", 0); }
@@ -611,6 +665,12 @@ std::unique_ptr<Page> makeBrowserPage() { return std::make_unique<BrowserPage>()
 
 // Answers from the page's scripts. Every string and buffer was allocated for us; we free it.
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void icx_web_canvas_png(int request, uint8_t* data, int length) {
+  std::vector<uint8_t> png(data, data + (data ? length : 0));
+  std::free(data);
+  if (auto done = icx::platform::pngPending().take(request)) (*done)(std::move(png));
+}
 
 EMSCRIPTEN_KEEPALIVE void icx_web_pointer(double x, double y, int kind) {
   using namespace icx::platform;
