@@ -49,6 +49,9 @@
     report('save without bytes', host.invoke('save_file', '{}'));
     report('save exe', host.invoke('save_file', 'null', new Uint8Array([1, 2, 3]), { 'x-file-name': 'run.exe' }));
     report('save json', host.invoke('save_file', 'null', new Uint8Array([123, 125]), { 'x-file-name': '../../notes.json' }));
+    var big = new Uint8Array(12 << 20);
+    for (var i = 0; i < big.length; i++) big[i] = i % 251;
+    report('save big', host.invoke('save_file', 'null', big, { 'x-file-name': 'big.webm' }));
     report('open_studio', host.invoke('open_studio', '{}'));
     setTimeout(function () { report('open_studio again', host.invoke('open_studio', '{}')); }, 1500);
   }
