@@ -3,12 +3,11 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD := build
 WEB := $(BUILD)/web
-ASAN := $(BUILD)/asan
-FUZZ := $(BUILD)/fuzz
+SANITIZE := $(BUILD)/sanitize
 BUILD_TYPE ?= RelWithDebInfo
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build web native asan fuzz run test test-native test-asan test-fuzz test-e2e bench clean
+.PHONY: all deps build web native sanitize run test test-native test-asan test-fuzz test-e2e bench clean
 
 all: build
 
@@ -24,13 +23,10 @@ native: deps web
 	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DICX_WEB_DIST=$(abspath $(WEB))/dist; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
-asan: deps
-	@if [ ! -f $(ASAN)/CMakeCache.txt ]; then cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DICX_SANITIZE=ON -DICX_TESTS_ONLY=ON; fi
-	cmake --build $(ASAN) -j $(JOBS)
-
-fuzz: deps
-	@if [ ! -f $(FUZZ)/CMakeCache.txt ]; then CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DICX_FUZZ=ON -DICX_TESTS_ONLY=ON; fi
-	cmake --build $(FUZZ) -j $(JOBS)
+# One clang build under ASan + UBSan for the unit tests and the fuzz targets.
+sanitize: deps
+	@if [ ! -f $(SANITIZE)/CMakeCache.txt ]; then CC=clang CXX=clang++ cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DICX_SANITIZE=ON -DICX_FUZZ=ON -DICX_TESTS_ONLY=ON; fi
+	cmake --build $(SANITIZE) -j $(JOBS)
 
 build: native
 
@@ -40,19 +36,18 @@ run: build
 test-native: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 
-test-asan: asan
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE e2e
+test-asan: sanitize
+	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|fuzz'
 
 test-e2e: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
-test-fuzz: fuzz
-	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz --no-tests=ignore
+test-fuzz: sanitize
+	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
-test: build asan fuzz
+test: build sanitize
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz --no-tests=ignore
+	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
 bench: build

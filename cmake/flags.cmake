@@ -4,15 +4,21 @@ add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
 # Undefined behaviour stops the program in both sanitizer builds, so a test or fuzzer fails on it
 # instead of printing it and carrying on.
 option(ICX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(ICX_SANITIZE)
-  # -O1 keeps the reports readable and runs the tests several times faster than -O0.
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g)
-  add_link_options(-fsanitize=address,undefined)
+# The fuzz targets share the sanitizer build: one compile of the libraries serves the unit tests and
+# the fuzzers, which is most of what `make test` spends building.
+option(ICX_FUZZ "Also build the libFuzzer targets (needs clang and ICX_SANITIZE)" OFF)
+if(ICX_FUZZ AND NOT (ICX_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  message(FATAL_ERROR "ICX_FUZZ needs clang (CC=clang CXX=clang++) and ICX_SANITIZE=ON")
 endif()
-
-if(ICX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer -g)
+if(ICX_SANITIZE)
+  set(ICX_SANITIZERS address,undefined)
+  if(ICX_FUZZ)
+    # Coverage for libFuzzer in every library; only the fuzz targets link its main.
+    set(ICX_SANITIZERS fuzzer-no-link,${ICX_SANITIZERS})
+  endif()
+  # -O1 keeps the reports readable and runs the tests several times faster than -O0; line tables
+  # (-g1, after the build type's -g) are all a report's stack needs and compile much faster.
+  add_compile_options(-fsanitize=${ICX_SANITIZERS} -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

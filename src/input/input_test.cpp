@@ -103,12 +103,11 @@ TEST(CommandFilter, DelayRingReleasesInOrderAtMostTenPerPoll) {
   c.addHook([&](uint32_t bits) { hooked.push_back(bits); });
   ASSERT_TRUE(c.setDelay(3));
   c.setRepeat(1);
-  struct Poll : Controller {
-    using Controller::beginPoll;
-  };
-  // A fight poll: the controller sends at least its composed bits (0 when nothing is held).
+  // A fight poll: the controller sends at least its composed bits (0 when nothing is held). The base
+  // poll only counts the poll, which is what the ring's slots go by.
   auto poll = [&](std::vector<uint32_t> sent) {
-    static_cast<Poll&>(c).beginPoll();
+    std::vector<InputEvent> none;
+    c.poll(none);
     c.last = c.current;
     c.current = 0;
     if (sent.empty()) sent.push_back(0);
