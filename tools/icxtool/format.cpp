@@ -26,9 +26,15 @@ const std::vector<Format>& formats() { return registry(); }
 
 const Format* findFormat(std::string_view path, Data data) {
   std::string p = lower(path);
+  std::string_view name = p;
+  if (auto slash = name.find_last_of('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  for (const auto& f : registry())
+    for (const auto& n : f.extensions)
+      if (!n.starts_with('.') && n == name) return &f;
   for (const auto& f : registry())
     for (const auto& ext : f.extensions)
-      if (p.size() >= ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0) return &f;
+      if (ext.starts_with('.') && p.size() >= ext.size() && p.compare(p.size() - ext.size(), ext.size(), ext) == 0)
+        return &f;
   for (const auto& f : registry())
     if (f.sniff && f.sniff(data)) return &f;
   return nullptr;

@@ -20,7 +20,9 @@ using Data = std::span<const uint8_t>;
 struct Format {
   std::string id;                        // short name, e.g. "zip"
   std::string description;               // e.g. "ZIP archive"
-  std::vector<std::string> extensions;   // lower case, with the dot; matched without regard to case
+  // Lower case, matched without regard to case: with a leading dot an extension, without one a whole
+  // file name (the text tables are told apart by name only).
+  std::vector<std::string> extensions;
   bool (*sniff)(Data data);             // content test for files whose extension matches no format
   std::string (*check)(Data data);
   nlohmann::ordered_json (*dump)(Data data);
@@ -28,7 +30,8 @@ struct Format {
 
 bool registerFormat(Format format);
 const std::vector<Format>& formats();
-// The format for a path: by extension, else the first whose sniff accepts the bytes; null if none.
+// The format for a path: by file name, else by extension, else the first whose sniff accepts the
+// bytes; null if none.
 const Format* findFormat(std::string_view path, Data data);
 
 }  // namespace icxtool

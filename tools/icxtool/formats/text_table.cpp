@@ -1,4 +1,5 @@
-// ENGLISH.DAT and GERMAN.DAT text tables (recognised by their directory).
+// ENGLISH.DAT and GERMAN.DAT text tables: by their names whatever their size (a table too short for a
+// directory holds no texts), and by their directory under other names.
 #include <string>
 
 #include "format.h"
@@ -34,4 +35,4 @@ nlohmann::ordered_json dumpTexts(icxtool::Data d) {
 
 }  // namespace
 
-ICXTOOL_FORMAT(texts, {"texts", "text table (ENGLISH.DAT, GERMAN.DAT)", {}, sniffTexts, checkTexts, dumpTexts});
+ICXTOOL_FORMAT(texts, {"texts", "text table (ENGLISH.DAT, GERMAN.DAT)", {"english.dat", "german.dat"}, sniffTexts, checkTexts, dumpTexts});

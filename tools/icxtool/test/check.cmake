@@ -23,6 +23,9 @@ expect("check;${DIR}/good.zip;${DIR}/damaged.zip" 1
 
 expect("check;${DIR}/scene.bk;${DIR}/robot.af;${DIR}/ALTPALS.DAT;${DIR}/strings.anim" 0
        "${DIR}/scene.bk: BK scene 8, 320x200, 2 animations, 2 palettes\n${DIR}/robot.af: AF robot 3, health 200, endurance 14080, 3 moves\n${DIR}/ALTPALS.DAT: ALTPALS.DAT, 11 palettes\n${DIR}/strings.anim: animation strings: 2 strings, 6 frames\n")
+# Text tables go by their names, whatever their size.
+expect("check;${DIR}/ENGLISH.DAT;${DIR}/german.dat" 0
+       "${DIR}/ENGLISH.DAT: text table, 0 texts (0 empty)\n${DIR}/german.dat: text table, 2 texts (1 empty)\n")
 expect("check;${DIR}/short.af" 1 "${DIR}/short.af: Read of 30 bytes at 4868 past end of data (4893)\n")
 execute_process(COMMAND ${ICXTOOL} anim "x=160y=100Z90-" RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 string(JSON ticks GET "${out}" frames 0 ticks)

@@ -1,12 +1,14 @@
 // Writes the files of icxtool's ctest: good.zip (a small game archive), damaged.zip (its directory
 // claims a name past the end of the file), installer.exe, image.png, scene.bk, robot.af, short.af,
-// ALTPALS.DAT and strings.anim.
+// ALTPALS.DAT, strings.anim, ENGLISH.DAT (20 bytes: too short for a directory) and german.dat (two
+// texts).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "formats/testing/fixtures.h"
 #include "formats/testing/game_fixtures.h"
+#include "formats/text_table.h"
 
 using namespace icx::formats::testing;
 
@@ -47,5 +49,7 @@ int main(int argc, char** argv) {
   write(dir / "ALTPALS.DAT", Bytes(8448, 63));
   std::string anims = "A1-B2-C3\nsp13s1l20sf0A1-B4-A3\n";
   write(dir / "strings.anim", Bytes(anims.begin(), anims.end()));
+  write(dir / "ENGLISH.DAT", Bytes(20, 0));
+  write(dir / "german.dat", icx::formats::writeTextTable({"JA", ""}));
   return 0;
 }
