@@ -1,9 +1,9 @@
 #pragma once
 // What the language layer takes from the platform: the preferred languages, plural rules,
 // grapheme segmentation, language display names and the document's language and direction. In
-// the page these are Intl, navigator.languages and the document element; the page's back-end is
-// wired with the other page services (the game's start-up), not here. `NativeLocaleServices`
-// serves native tests and tools.
+// the page these are Intl, navigator.languages and the document element (`makeBrowserLocaleServices`,
+// created by the page's entry point with the other page services); `NativeLocaleServices` serves
+// native tests and tools.
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,5 +60,9 @@ class NativeLocaleServices : public LocaleServices {
     documentRtl = rtl;
   }
 };
+
+// The page's back-end. Only in the web build. Without Intl's plural rules for a language it uses
+// `basicPluralRules`.
+std::unique_ptr<LocaleServices> makeBrowserLocaleServices();
 
 }  // namespace icx::lang
