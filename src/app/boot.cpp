@@ -35,6 +35,7 @@ Boot::Boot(Platform platform)
     : p_(platform),
       settings_(platform.storage, platform.logger),
       assets_(platform.logger),
+      translation_(platform.fetcher, platform.locale, &platform.host),
       screenshot_({platform.page, platform.host, platform.logger, [this] { loop_.renderFrame(-1, -1); },
                    platform.localTime ? platform.localTime : localTimeNow, [this](const std::string& text, int ms) { toast(text, ms); }}) {}
 
@@ -67,7 +68,10 @@ void Boot::run() {
     desktop_ = p_.page.desktop();
 
     settings_.load();
-    // No language is chosen yet: the boot screen and the import panel speak English.
+    // The language of the parameter, else of the settings ("auto": the system's). It loads while the
+    // game files do; its text table is built once they are there. A failure leaves English.
+    languageSetting_ = settings_.settings().language;
+    translation_.setLanguage(params_.lang ? *params_.lang : languageSetting_);
 
     // The game files; the boot goes on when the asset store holds them.
     progress(kBootLoadingGameData);
@@ -91,6 +95,10 @@ void Boot::afterGameData() {
     progress(kBootLoadingMods);
     // Settings again: what is available may have changed since the first load.
     settings_.load();
+    followLanguageSetting();
+    // The game's texts follow every language change from now on.
+    translation_.onTextTable(
+        [this](const std::string& code, const std::vector<std::string>* translated) { buildTexts(code, translated); });
     startInput();
     // The renderer. The classic look draws in both look settings.
     progress(kBootStartingRenderer);
@@ -218,6 +226,7 @@ void Boot::installHooks() {
   app_.settingsChanged = [this] {
     settings_.save();
     applyInputSettings();
+    followLanguageSetting();
     if (engine_) {
       const auto& v = settings_.settings().video;
       engine_->interpolate = v.motionSmoothing && v.graphics == "remastered";
@@ -302,6 +311,23 @@ void Boot::setGraphicsMode(const std::string& mode) {
   probe();
 }
 
+void Boot::followLanguageSetting() {
+  const std::string& wanted = settings_.settings().language;
+  if (wanted == languageSetting_) return;
+  languageSetting_ = wanted;
+  translation_.setLanguage(wanted);
+}
+
+void Boot::buildTexts(const std::string& code, const std::vector<std::string>* translated) {
+  assets_.buildTextTable(code, translated);
+  p_.logger.info("[engine] language: " + code);
+  // German has GERMAN.DAT; the other languages but English have only their translation files.
+  const bool ownTexts = code == "en" || translated || (code == "de" && assets_.has("GERMAN.DAT"));
+  if (!ownTexts && untranslated_.insert(code).second)
+    p_.logger.info("[engine] the game's texts have no translation for " + code + " yet: they are shown in English");
+  if (state_ == State::RUNNING) probe();  // the boot's last step reports the first language
+}
+
 std::string Boot::probeLine() const {
   nlohmann::json j = {
       {"boot", step_},
@@ -314,6 +340,7 @@ std::string Boot::probeLine() const {
       {"errors", engine_ ? engine_->errors : 0},
       {"look", settings_.settings().video.graphics},
       {"speed", settings_.settings().gameplay.speed},
+      {"lang", translation_.currentLanguage()},
       {"desktop", desktop_.desktop},
       {"pads", padBridge_ ? input::HostPadBridge::stateName(padBridge_->state()) : "none"},
       {"t", p_.clock.nowMs()},

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/engine.h"
 #include "app/game_data_startup.h"
@@ -17,6 +19,8 @@
 #include "game/game_state.h"
 #include "game/small_scenes.h"
 #include "input/pad_bridge.h"
+#include "lang/locale_services.h"
+#include "lang/translation.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/fetcher.h"
@@ -84,6 +88,7 @@ struct Platform {
   platform::FrameScheduler* scheduler;  // null: the owner drives frames (tests)
   platform::Logger& logger;
   platform::Fetcher& fetcher;          // the built-in files
+  lang::LocaleServices& locale;        // preferred languages, plural rules, the document's language
   platform::ImportPanel* importPanel;  // null where there is none: missing game files then fail the boot
   input::PadSource* browserPads = nullptr;  // the page's Gamepad API; null natively
   std::function<std::tm()> localTime = {};  // empty: the wall clock's (screenshot names)
@@ -111,6 +116,8 @@ class Boot {
   game::GameState* game() { return loop_.gs.get(); }
   SettingsStore& settings() { return settings_; }
   assets::AssetStore& assets() { return assets_; }
+  // The language in force and its translations; the game's texts (`assets().texts()`) follow it.
+  lang::Translation& translation() { return translation_; }
   AppHooks& app() { return app_; }
   const LaunchParams& params() const { return params_; }
   const platform::DesktopInfo& desktop() const { return desktop_; }
@@ -138,6 +145,10 @@ class Boot {
   // A one-line notice for ms milliseconds.
   void toast(const std::string& text, int ms);
   void setGraphicsMode(const std::string& mode);
+  // Loads settings.language when it differs from the one loaded last (a change at run time).
+  void followLanguageSetting();
+  // The text-table builder: the game's texts in the language `code`.
+  void buildTexts(const std::string& code, const std::vector<std::string>* translated);
   void probe();
   // The scenes and the game state in its first scene.
   void startGame();
@@ -146,6 +157,9 @@ class Boot {
   Platform p_;
   SettingsStore settings_;
   assets::AssetStore assets_;  // before the loop: the game state holds on to it
+  lang::Translation translation_;  // after the assets, whose text table its builder fills
+  std::string languageSetting_;    // settings.language when the language was last loaded from it
+  std::set<std::string> untranslated_;  // languages whose English fallback has been logged
   LaunchParams params_;
   platform::DesktopInfo desktop_;
   std::unique_ptr<input::HostPadBridge> padBridge_;  // before the loop, whose pads read through it

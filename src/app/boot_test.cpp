@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "datagen.h"
 #include "formats/bk.h"
 #include "formats/testing/game_fixtures.h"
 
@@ -19,6 +22,11 @@ formats::Bytes mainBk() { return formats::writeBk(formats::testing::sampleBk(1, 
 formats::Bytes introBk() { return formats::writeBk(formats::testing::sampleBk(2, {25}, 1, 4)); }
 formats::Bytes creditsBk() { return formats::writeBk(formats::testing::sampleBk(3, {20}, 1, 5)); }
 formats::Bytes fileBytes(const std::string& name) {
+  if (name == "ENGLISH.DAT" || name == "GERMAN.DAT") {
+    const auto tables = datagen::textTables();  // the built-in set's
+    const auto& bytes = datagen::fileNamed(tables, name).bytes;
+    return formats::Bytes(bytes.begin(), bytes.end());
+  }
   if (name == "MAIN.BK") return mainBk();
   if (name == "INTRO.BK") return introBk();
   if (name == "CREDITS.BK") return creditsBk();
@@ -36,9 +44,11 @@ struct World {
   platform::MemoryLogger logger;
   platform::MemoryFetcher fetcher;
   platform::ManualImportPanel panel;
+  lang::NativeLocaleServices locale;
+  nlohmann::json osLanguages = nlohmann::json::array();  // the host's answer to "os_languages"
 
   // A built-in set with the required files, unless a test takes it away.
-  explicit World(std::vector<std::string> extra = {"INTRO.BK", "CREDITS.BK"}) {
+  explicit World(std::vector<std::string> extra = {"INTRO.BK", "CREDITS.BK", "GERMAN.DAT"}) {
     nlohmann::json list = nlohmann::json::array();
     std::vector<std::string> names(std::begin(kRequired), std::end(kRequired));
     names.insert(names.end(), extra.begin(), extra.end());
@@ -51,13 +61,28 @@ struct World {
   }
 
   void settle() {
-    while (fetcher.runPending() + database.runPending() > 0) {
+    while (answerLanguages() + fetcher.runPending() + database.runPending() > 0) {
     }
+  }
+  // Answers the host's language requests (and takes them off the list of calls).
+  int answerLanguages() {
+    int answered = 0;
+    for (size_t i = 0; i < host.calls.size();) {
+      if (host.calls[i].command != "os_languages") {
+        ++i;
+        continue;
+      }
+      auto reply = std::move(host.calls[i].reply);
+      host.calls.erase(host.calls.begin() + std::ptrdiff_t(i));
+      reply(osLanguages, "");
+      ++answered;
+    }
+    return answered;
   }
   std::unique_ptr<Boot> boot(const std::string& query = "") {
     page.queryText = query;
     auto b = std::make_unique<Boot>(
-        Platform{page, storage, database, host, clock, &scheduler, logger, fetcher, &panel});
+        Platform{page, storage, database, host, clock, &scheduler, logger, fetcher, locale, &panel});
     b->run();
     settle();
     return b;
@@ -141,7 +166,7 @@ TEST(Boot, MissingGameFilesWithoutAPanelFailTheBoot) {
   World w;
   w.fetcher.forget("gamedata/manifest.json");
   w.page.queryText = "";
-  Boot b(Platform{w.page, w.storage, w.database, w.host, w.clock, &w.scheduler, w.logger, w.fetcher, nullptr});
+  Boot b(Platform{w.page, w.storage, w.database, w.host, w.clock, &w.scheduler, w.logger, w.fetcher, w.locale, nullptr});
   b.run();
   w.settle();
   EXPECT_EQ(b.state(), Boot::State::FAILED);
@@ -336,6 +361,74 @@ TEST(Boot, TheGameReadsTheDesktopHostsPadsAndDrawsTheTouchPad) {
   b->game()->wantTouchPad(false);
   w.runFor(16);
   EXPECT_TRUE(w.page.touchPad.empty());
+}
+
+TEST(Boot, TheLanguageComesFromTheParameterTheSettingOrTheSystem) {
+  struct Case {
+    const char* name;
+    const char* query;
+    const char* setting;  // stored settings.language; null: nothing stored ("auto")
+    bool host;
+    nlohmann::json osLanguages;
+    std::vector<std::string> preferred;  // the platform's
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"the parameter over the setting", "lang=de", "fr", true, {"ru"}, {"es"}, "de"},
+      {"the setting over the system", "", "fr", true, {"ru"}, {"es"}, "fr"},
+      {"the host's languages first", "", nullptr, true, {"pt-BR", "en-US"}, {"ja"}, "pt"},
+      {"the platform's without the host", "", nullptr, false, {"ru"}, {"ja-JP", "de"}, "ja"},
+      {"an unsupported parameter asks the system", "lang=xx", "fr", true, {"sv-SE"}, {}, "sv"},
+      {"nothing the game has", "", nullptr, true, {"tlh"}, {"x-pig-latin", ""}, "en"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    if (c.setting) w.storage.set(kSettingsKey, std::string(R"({"revision":6,"language":")") + c.setting + "\"}");
+    w.host.hostPresent = c.host;
+    w.osLanguages = c.osLanguages;
+    w.locale.preferred = c.preferred;
+    auto b = w.boot(*c.query ? std::string("probe&") + c.query : "probe");
+    EXPECT_EQ(b->translation().currentLanguage(), c.chosen);
+    EXPECT_EQ(w.locale.documentLanguage, c.chosen);
+    EXPECT_EQ(w.probes().back()["lang"], c.chosen);
+    // The parameter is not a choice of the player's: the setting stays.
+    EXPECT_EQ(b->settings().settings().language, c.setting ? c.setting : "auto");
+  }
+}
+
+TEST(Boot, TheGameTextsFollowTheLanguageAndFallBackToEnglish) {
+  const std::string english = "How high the robots jump. 100 is normal.";
+  const std::string german = "Wie hoch die Roboter springen. 100 ist normal.";
+  World w;
+  auto b = w.boot("lang=de");
+  const formats::TextTable& texts = b->game()->assets().texts();
+  EXPECT_EQ(texts.count(), formats::kEnglishTextCount);
+  EXPECT_EQ(texts.text(279), german);
+
+  auto choose = [&](const char* code) {
+    b->settings().change([&](Settings& s) { s.language = code; });
+    b->app().settingsChanged();
+    w.settle();
+  };
+  // A language without translation files shows the English texts and says so once.
+  auto fallbackNotes = [&] {
+    return std::count_if(w.logger.entries.begin(), w.logger.entries.end(), [](const auto& e) {
+      return e.text == "[engine] the game's texts have no translation for fr yet: they are shown in English";
+    });
+  };
+  choose("fr");
+  EXPECT_EQ(b->translation().currentLanguage(), "fr");
+  EXPECT_EQ(texts.text(279), english);
+  EXPECT_EQ(fallbackNotes(), 1);
+  choose("de");
+  EXPECT_EQ(texts.text(279), german);
+  choose("fr");
+  EXPECT_EQ(texts.text(279), english);
+  EXPECT_EQ(fallbackNotes(), 1);
+  choose("auto");  // the system's: English here
+  EXPECT_EQ(b->translation().currentLanguage(), "en");
+  EXPECT_EQ(texts.text(279), english);
 }
 
 TEST(Boot, NoWebGl2FailsTheBoot) {

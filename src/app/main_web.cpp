@@ -5,6 +5,7 @@
 #include "app/boot.h"
 #include "icx_version.h"
 #include "input/browser_pads.h"
+#include "lang/locale_services.h"
 #include "platform/browser.h"
 #include "platform/fetcher.h"
 #include "platform/import_panel.h"
@@ -30,9 +31,10 @@ int main() {
   static auto logger = makeConsoleLogger();
   static auto fetcher = makeBrowserFetcher();
   static auto importPanel = makeBrowserImportPanel();
+  static auto locale = icx::lang::makeBrowserLocaleServices();
   static auto pads = icx::input::makeBrowserPadSource();
   static icx::Boot boot(icx::Platform{*page, *storage, *database, *host, *clock, scheduler.get(), *logger, *fetcher,
-                                      importPanel.get(), pads.get()});
+                                      *locale, importPanel.get(), pads.get()});
   boot.run();
   return 0;
 }
