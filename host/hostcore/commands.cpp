@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "hostcore/save_file.h"
 
@@ -55,6 +56,12 @@ double Arguments::number(const char* key) const {
   const auto& v = value(key);
   if (!v.is_number()) wrong(key, "a number");
   return v.get<double>();
+}
+
+bool Arguments::flag(const char* key) const {
+  const auto& v = value(key);
+  if (!v.is_boolean()) wrong(key, "true or false");
+  return v.get<bool>();
 }
 
 std::vector<std::string> Arguments::texts(const char* key) const {
@@ -127,7 +134,8 @@ std::vector<std::string> osLanguages(const Environment& env) {
 // ---------------------------------------------------------------------------------------------------
 // The table
 
-Commands::Commands(Services services, Environment env) : services_(std::move(services)), env_(std::move(env)) {
+Commands::Commands(Services services, Environment env, Windows* windows)
+    : services_(std::move(services)), env_(std::move(env)), windows_(windows) {
   add("os_languages", Runs::AT_ONCE, [this](const CommandRequest&) { return nlohmann::json(osLanguages(env_)); });
 
   add("save_file", Runs::WORKER, [this](const CommandRequest& request) {
@@ -149,13 +157,35 @@ Commands::Commands(Services services, Environment env) : services_(std::move(ser
     return nlohmann::json(nullptr);
   });
 
+  // The page's own window: fullscreen answers the state the window really took, so that a refusal of
+  // the window system is not mistaken for success.
+  auto windowsOf = [this](const CommandRequest& request) -> Windows& {
+    if (!windows_) throw CommandError(request.name + ": there are no windows here");
+    if (request.window.empty()) throw CommandError(request.name + ": the calling page has no window");
+    return *windows_;
+  };
+  addLater("window_fullscreen", [windowsOf](const CommandRequest& request, Answer answer) {
+    bool on = Arguments(request).flag("on");
+    windowsOf(request).setFullscreen(request.window, on,
+                                   [answer = std::move(answer)](bool state) { answer(nlohmann::json(state), ""); });
+  });
+  add("window_is_fullscreen", Runs::GUI,
+      [windowsOf](const CommandRequest& request) { return nlohmann::json(windowsOf(request).isFullscreen(request.window)); });
+  add("window_close", Runs::GUI, [windowsOf](const CommandRequest& request) {
+    windowsOf(request).close(request.window);
+    return nlohmann::json(nullptr);
+  });
   // The LAN commands (lan_info, lan_host, lan_unhost, lan_scan, lan_join, lan_send, lan_close) are not
   // in the table: the LAN service offers only its reset so far, and the LAN transport adds them. Until
   // then the layer refuses them as unknown commands.
 }
 
 void Commands::add(const std::string& name, Runs runs, Handler handler) {
-  commands_[name] = Command{runs, std::move(handler)};
+  commands_[name] = Command{runs, std::move(handler), nullptr};
+}
+
+void Commands::addLater(const std::string& name, LaterHandler handler) {
+  commands_[name] = Command{Runs::GUI, nullptr, std::move(handler)};
 }
 
 const Commands::Command& Commands::find(const std::string& name) const {
@@ -167,12 +197,42 @@ const Commands::Command& Commands::find(const std::string& name) const {
 
 nlohmann::json Commands::run(const CommandRequest& request) const {
   const Command& command = find(request.name);
+  if (!command.handler) throw CommandError(request.name + ": answers later, not at once");
   try {
     return command.handler(request);
   } catch (const CommandError&) {
     throw;
   } catch (const std::exception& e) {
     throw CommandError(e.what());
+  }
+}
+
+void Commands::call(const CommandRequest& request, Answer answer) const {
+  const Command* command = nullptr;
+  try {
+    command = &find(request.name);
+    if (command->handler) {
+      nlohmann::json result = command->handler(request);
+      answer(result, "");
+      return;
+    }
+  } catch (const std::exception& e) {
+    answer(nullptr, e.what());
+    return;
+  }
+  // A failure before the handler hands on its answer is answered here; one after it is the handler's.
+  auto answered = std::make_shared<bool>(false);
+  try {
+    command->later(request, [answered, answer](const nlohmann::json& result, const std::string& error) {
+      if (*answered) return;
+      *answered = true;
+      answer(result, error);
+    });
+  } catch (const std::exception& e) {
+    if (!*answered) {
+      *answered = true;
+      answer(nullptr, e.what());
+    }
   }
 }
 

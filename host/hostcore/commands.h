@@ -33,6 +33,21 @@ struct CommandRequest {
   nlohmann::json args;                          // an object of named arguments, or null for none
   std::optional<std::vector<uint8_t>> body;     // the raw body, when the call carried one
   std::map<std::string, std::string> headers;   // names lower-cased
+  std::string window;                           // the label of the calling page's window
+};
+
+// A command's answer: exactly one of result / error (error empty on success).
+using Answer = std::function<void(const nlohmann::json& result, const std::string& error)>;
+
+// The shell's operations on its windows, by label. A window that is not there throws CommandError.
+class Windows {
+ public:
+  virtual ~Windows() = default;
+  // Asks the window system for fullscreen (or leaves it); `settled` gets the window's real state once
+  // the window system has answered, or has kept it waiting too long.
+  virtual void setFullscreen(const std::string& window, bool on, std::function<void(bool state)> settled) = 0;
+  virtual bool isFullscreen(const std::string& window) = 0;
+  virtual void close(const std::string& window) = 0;
 };
 
 // Named arguments of one call, each taken with its expected type. A missing key or a value of another
@@ -44,6 +59,7 @@ class Arguments {
   uint32_t u32(const char* key) const;
   std::optional<uint32_t> u32OrNull(const char* key) const;
   double number(const char* key) const;
+  bool flag(const char* key) const;
   std::vector<std::string> texts(const char* key) const;
 
  private:
@@ -59,25 +75,33 @@ enum class Runs { AT_ONCE, GUI, WORKER };
 class Commands {
  public:
   using Handler = std::function<nlohmann::json(const CommandRequest&)>;
+  // A command that answers later, through `answer`, on the thread that calls it.
+  using LaterHandler = std::function<void(const CommandRequest&, Answer answer)>;
   struct Command {
     Runs runs;
     Handler handler;
+    LaterHandler later;  // set instead of handler for a command that answers later (runs on the GUI thread)
   };
 
-  Commands(Services services, Environment env);
+  // `windows` may be null (no window system): the window commands then fail with their own error.
+  Commands(Services services, Environment env, Windows* windows = nullptr);
 
   // Adds or replaces a command (the shell adds those that need its windows).
   void add(const std::string& name, Runs runs, Handler handler);
+  void addLater(const std::string& name, LaterHandler handler);
 
   // The command of that exact name; throws CommandError for an unknown one.
   const Command& find(const std::string& name) const;
 
   // find + run on the calling thread; a failure of any kind becomes a CommandError.
   nlohmann::json run(const CommandRequest& request) const;
+  // Runs a command of either kind on the calling thread; `answer` is called exactly once.
+  void call(const CommandRequest& request, Answer answer) const;
 
  private:
   Services services_;
   Environment env_;
+  Windows* windows_;
   std::map<std::string, Command> commands_;
 };
 

@@ -43,7 +43,7 @@ std::string contents(const fs::path& path) {
 }
 
 CommandRequest saveRequest(std::optional<std::string> name, std::optional<std::string> body = "bytes") {
-  CommandRequest r{"save_file", nullptr, std::nullopt, {}};
+  CommandRequest r{"save_file", nullptr, std::nullopt, {}, {}};
   if (body) r.body = std::vector<uint8_t>(body->begin(), body->end());
   if (name) r.headers["x-file-name"] = *name;
   return r;
@@ -181,22 +181,22 @@ TEST(OsLanguages, PosixNamesBecomeTagsInOrderOnce) {
     EXPECT_EQ(osLanguages(envOf(c.env)), c.tags);
   }
   Commands commands({}, envOf({{"LANG", "de_DE.UTF-8"}}));
-  EXPECT_EQ(commands.run({"os_languages", nullptr, std::nullopt, {}}), json({"de-DE"}));
+  EXPECT_EQ(commands.run({"os_languages", nullptr, std::nullopt, {}, {}}), json({"de-DE"}));
 }
 
 TEST(Commands, UnknownNamesAndUnfitArgumentsAreRefused) {
   Services services{std::make_shared<Lan>(), std::make_shared<Pads>()};
   Commands commands(services, envOf({}));
-  auto rumble = [](json args) { return CommandRequest{"pads_rumble", std::move(args), std::nullopt, {}}; };
+  auto rumble = [](json args) { return CommandRequest{"pads_rumble", std::move(args), std::nullopt, {}, {}}; };
   struct Case {
     const char* name;
     CommandRequest request;
     std::string error;
   };
   const Case cases[] = {
-      {"unknown", {"no_such", nullptr, std::nullopt, {}}, "unknown command: no_such"},
-      {"case matters", {"OS_LANGUAGES", nullptr, std::nullopt, {}}, "unknown command: OS_LANGUAGES"},
-      {"lan not offered yet", {"lan_info", nullptr, std::nullopt, {}}, "unknown command: lan_info"},
+      {"unknown", {"no_such", nullptr, std::nullopt, {}, {}}, "unknown command: no_such"},
+      {"case matters", {"OS_LANGUAGES", nullptr, std::nullopt, {}, {}}, "unknown command: OS_LANGUAGES"},
+      {"lan not offered yet", {"lan_info", nullptr, std::nullopt, {}, {}}, "unknown command: lan_info"},
       {"missing key", rumble({{"number", 0}, {"strong", 1}, {"weak", 0.5}}), "pads_rumble: missing argument ms"},
       {"no object", rumble(nullptr), "pads_rumble: missing argument number"},
       {"wrong type", rumble({{"number", "0"}, {"strong", 1}, {"weak", 0.5}, {"ms", 10}}),
@@ -215,12 +215,94 @@ TEST(Commands, UnknownNamesAndUnfitArgumentsAreRefused) {
     EXPECT_EQ(errorOf(commands, c.request), c.error);
   }
   EXPECT_EQ(commands.run(rumble({{"number", 1}, {"strong", 1}, {"weak", 0.25}, {"ms", 4294967295u}})), json(nullptr));
-  EXPECT_EQ(commands.run({"pads_start", nullptr, std::nullopt, {}}), json(false));
+  EXPECT_EQ(commands.run({"pads_start", nullptr, std::nullopt, {}, {}}), json(false));
   EXPECT_EQ(commands.find("save_file").runs, Runs::WORKER);
 
   Commands withoutPads({}, envOf({}));
-  EXPECT_EQ(errorOf(withoutPads, {"pads_start", nullptr, std::nullopt, {}}),
+  EXPECT_EQ(errorOf(withoutPads, {"pads_start", nullptr, std::nullopt, {}, {}}),
             "pads_start: the gamepad service is not running");
+}
+
+// Windows whose fullscreen settles when the test says, to the state the window system chose.
+struct FakeWindows : Windows {
+  std::map<std::string, bool> fullscreen{{"main", false}};
+  std::vector<std::string> closed;
+  std::vector<std::pair<bool, std::function<void(bool)>>> pending;  // wanted state, settled
+
+  bool& of(const std::string& window) {
+    auto it = fullscreen.find(window);
+    if (it == fullscreen.end()) throw CommandError("no window " + window);
+    return it->second;
+  }
+  void setFullscreen(const std::string& window, bool on, std::function<void(bool)> settled) override {
+    of(window);
+    pending.emplace_back(on, std::move(settled));
+  }
+  bool isFullscreen(const std::string& window) override { return of(window); }
+  void close(const std::string& window) override {
+    of(window);
+    closed.push_back(window);
+  }
+  // The window system answers the oldest request: it grants it or keeps the state as it is.
+  void settle(bool grant) {
+    auto [wanted, settled] = std::move(pending.front());
+    pending.erase(pending.begin());
+    if (grant) fullscreen["main"] = wanted;
+    settled(fullscreen["main"]);
+  }
+};
+
+TEST(Commands, WindowOperationsActOnTheCallersWindowAndFullscreenAnswersTheRealState) {
+  FakeWindows windows;
+  Commands commands({}, envOf({}), &windows);
+  auto request = [](const char* name, json args, std::string window = "main") {
+    return CommandRequest{name, std::move(args), std::nullopt, {}, std::move(window)};
+  };
+  std::vector<std::pair<json, std::string>> answers;
+  auto collect = [&](const json& result, const std::string& error) { answers.emplace_back(result, error); };
+
+  // Answered only once the window system has settled, with the state it chose.
+  commands.call(request("window_fullscreen", {{"on", true}}), collect);
+  EXPECT_TRUE(answers.empty());
+  windows.settle(true);
+  commands.call(request("window_fullscreen", {{"on", false}}), collect);
+  windows.settle(false);  // refused: still fullscreen
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0], std::make_pair(json(true), std::string()));
+  EXPECT_EQ(answers[1], std::make_pair(json(true), std::string()));
+  EXPECT_EQ(commands.run(request("window_is_fullscreen", nullptr)), json(true));
+  EXPECT_EQ(commands.run(request("window_close", nullptr)), json(nullptr));
+  EXPECT_EQ(windows.closed, std::vector<std::string>{"main"});
+  EXPECT_EQ(commands.find("window_close").runs, Runs::GUI);
+  EXPECT_EQ(errorOf(commands, request("window_fullscreen", {{"on", true}})), "window_fullscreen: answers later, not at once");
+
+  Commands windowless({}, envOf({}));
+  struct Case {
+    const char* name;
+    const Commands& commands;
+    CommandRequest request;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no on", commands, request("window_fullscreen", json::object()), "window_fullscreen: missing argument on"},
+      {"on not a flag", commands, request("window_fullscreen", {{"on", 1}}),
+       "window_fullscreen: argument on must be true or false"},
+      {"window gone", commands, request("window_fullscreen", {{"on", true}}, "studio"), "no window studio"},
+      {"no caller window", commands, request("window_is_fullscreen", nullptr, ""),
+       "window_is_fullscreen: the calling page has no window"},
+      {"no windows", windowless, request("window_close", nullptr), "window_close: there are no windows here"},
+      {"unknown through call", commands, request("window_maximise", nullptr), "unknown command: window_maximise"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.clear();
+    c.commands.call(c.request, collect);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, json(nullptr));
+    EXPECT_EQ(answers[0].second, c.error);
+  }
+  EXPECT_TRUE(windows.pending.empty());
+  EXPECT_EQ(windows.closed.size(), 1u);
 }
 
 }  // namespace

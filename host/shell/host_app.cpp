@@ -89,8 +89,11 @@ std::string hostObjectScript(const char* label) {
 
 // A command call of the page: {name, args}, args being the arguments' JSON text. The answer is the
 // result's JSON text, or the call rejects with the error text.
-gboolean onHostCommand(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self) {
-  CommandRequest request{"(unreadable)", nullptr, std::nullopt, {}};
+gboolean onHostCommand(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
+                       gpointer self) {
+  CommandRequest request{"(unreadable)", nullptr, std::nullopt, {}, {}};
+  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(manager), "icx-label"));
+  request.window = label ? label : "";
   std::string error;
   if (jsc_value_is_string(message)) {
     char* raw = jsc_value_to_string(message);
@@ -299,7 +302,7 @@ void HostApp::setup() {
   setupDone_ = true;
   services_.lan = std::make_shared<Lan>();
   services_.pads = std::make_shared<Pads>();
-  commands_ = std::make_unique<Commands>(services_, processEnvironment());
+  commands_ = std::make_unique<Commands>(services_, processEnvironment(), this);
   commands_->add("open_studio", Runs::GUI, [this](const CommandRequest&) {
     openWindow(true);
     return nlohmann::json(nullptr);
@@ -380,6 +383,8 @@ GtkWindow* HostApp::openWindow(bool studio) {
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  // Commands name the window they came from.
+  g_object_set_data_full(G_OBJECT(content), "icx-label", g_strdup(kind.label), g_free);
   WebKitUserScript* script = webkit_user_script_new(kConsoleScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
@@ -459,6 +464,74 @@ GtkWindow* HostApp::openWindow(bool studio) {
   return window;
 }
 
+GtkWindow* HostApp::windowNamed(const std::string& label) const {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) throw CommandError("no window " + label.substr(0, 64));
+  return it->second;
+}
+
+namespace {
+
+bool windowFullscreen(GtkWindow* window) {
+  GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(window));
+  return w && (gdk_window_get_state(w) & GDK_WINDOW_STATE_FULLSCREEN);
+}
+
+// A fullscreen request waiting for the window system: answered by the window's next change of its
+// fullscreen state, by the window's end, or after kFullscreenWaitMs with the state it then has.
+constexpr unsigned kFullscreenWaitMs = 2000;
+
+struct FullscreenWait {
+  GtkWindow* window;
+  std::function<void(bool)> settled;
+  gulong stateHandler = 0, destroyHandler = 0;
+  guint timeout = 0;
+
+  void finish(bool state) {
+    g_signal_handler_disconnect(window, stateHandler);
+    g_signal_handler_disconnect(window, destroyHandler);
+    if (timeout) g_source_remove(timeout);
+    auto done = std::move(settled);
+    g_object_unref(window);
+    delete this;
+    done(state);
+  }
+};
+
+}  // namespace
+
+void HostApp::setFullscreen(const std::string& label, bool on, std::function<void(bool)> settled) {
+  GtkWindow* window = windowNamed(label);
+  if (windowFullscreen(window) == on) {
+    settled(on);
+    return;
+  }
+  auto* wait = new FullscreenWait{GTK_WINDOW(g_object_ref(window)), std::move(settled)};
+  wait->stateHandler = g_signal_connect(
+      window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, gpointer p) -> gboolean {
+        if (e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
+          static_cast<FullscreenWait*>(p)->finish(e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN);
+        return FALSE;
+      }),
+      wait);
+  wait->destroyHandler = g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer p) {
+                                            static_cast<FullscreenWait*>(p)->finish(false);
+                                          }),
+                                          wait);
+  wait->timeout = g_timeout_add(kFullscreenWaitMs, +[](gpointer p) -> gboolean {
+    auto* w = static_cast<FullscreenWait*>(p);
+    w->timeout = 0;  // removed by returning G_SOURCE_REMOVE
+    w->finish(windowFullscreen(w->window));
+    return G_SOURCE_REMOVE;
+  }, wait);
+  if (on) gtk_window_fullscreen(window);
+  else gtk_window_unfullscreen(window);
+}
+
+bool HostApp::isFullscreen(const std::string& label) { return windowFullscreen(windowNamed(label)); }
+
+void HostApp::close(const std::string& label) { gtk_window_close(windowNamed(label)); }
+
 void HostApp::forget(const std::string& label) {
   windows_.erase(label);
   if (label == "main") resetLan();
@@ -480,6 +553,10 @@ struct CommandJob {
   }
   void run() {
     ran = true;
+    if (!command->handler) {
+      error = request.name + ": takes no body";
+      return;
+    }
     try {
       result = command->handler(request);
     } catch (const std::exception& e) {
@@ -524,6 +601,20 @@ void HostApp::dispatch(CommandRequest request, GInputStream* body, Answer answer
   if (!job->body && command->runs == Runs::AT_ONCE) {
     job->run();
     job->answer(job->result, job->error);
+    return;
+  }
+  if (!job->body && command->later) {
+    // On a later turn of the main loop; the command answers when it is done.
+    auto* later = new std::function<void()>([this, job = std::shared_ptr<CommandJob>(job.release())] {
+      commands_->call(job->request, std::move(job->answer));
+    });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer p) -> gboolean {
+          (*static_cast<std::function<void()>*>(p))();
+          return G_SOURCE_REMOVE;
+        },
+        later, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
     return;
   }
   if (!job->body && command->runs == Runs::GUI) {

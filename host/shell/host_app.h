@@ -37,7 +37,7 @@ int run(int argc, char** argv);
 
 [[noreturn]] void fatal(const std::string& message);
 
-class HostApp {
+class HostApp : public Windows {
  public:
   HostApp(Options options, const FileTable& files);
   int exec();
@@ -51,6 +51,11 @@ class HostApp {
   using Answer = std::function<void(const nlohmann::json& result, const std::string& error)>;
   void dispatch(CommandRequest request, GInputStream* body, Answer answer);
 
+  // The page's window operations (the window_* commands).
+  void setFullscreen(const std::string& window, bool on, std::function<void(bool)> settled) override;
+  bool isFullscreen(const std::string& window) override;
+  void close(const std::string& window) override;
+
   const Options& options() const { return options_; }
   const FileTable& files() const { return files_; }
 
@@ -59,6 +64,7 @@ class HostApp {
   void setup();
   WebKitWebContext* webContext();
   void forget(const std::string& label);
+  GtkWindow* windowNamed(const std::string& label) const;
 
   Options options_;
   const FileTable& files_;

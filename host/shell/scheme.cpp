@@ -68,10 +68,14 @@ struct DecodeJob {
 // A command with a raw body: POST kCommandPath + name, the headers as sent. The answer is 200 with the
 // result's JSON text, or 400 with the error text.
 void onCommandRequest(HostApp* app, WebKitURISchemeRequest* request, std::string_view rawPath) {
-  CommandRequest command{"", nullptr, std::nullopt, {}};
+  CommandRequest command{"", nullptr, std::nullopt, {}, {}};
   char* name = g_uri_unescape_string(std::string(rawPath.substr(std::string_view(kCommandPath).size())).c_str(), nullptr);
   command.name = name ? name : "";
   g_free(name);
+  if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
+    const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), "icx-label"));
+    command.window = label ? label : "";
+  }
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
     SoupMessageHeadersIter it;
     soup_message_headers_iter_init(&it, headers);
