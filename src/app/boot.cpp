@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/boot_tips.h"
+#include "app/dropped_files.h"
+
 namespace icx {
 
 void GameLoop::staticTick() {
@@ -57,6 +60,7 @@ void Boot::guarded(const std::function<void()>& part) {
 void Boot::fail(const std::string& message) {
   if (state_ == State::FAILED) return;
   state_ = State::FAILED;
+  stopTips();
   p_.logger.error("[engine] boot failed: " + message);
   p_.page.bootError(message);
 }
@@ -72,6 +76,7 @@ void Boot::run() {
     // game files do; its text table is built once they are there. A failure leaves English.
     languageSetting_ = settings_.settings().language;
     translation_.setLanguage(params_.lang ? *params_.lang : languageSetting_);
+    startTips();
 
     // The game files; the boot goes on when the asset store holds them.
     progress(kBootLoadingGameData);
@@ -125,13 +130,15 @@ void Boot::afterGameData() {
     engine_->interpolate =
         settings_.settings().video.motionSmoothing && settings_.settings().video.graphics == "remastered";
     installHooks();
-    if (desktop_.desktop && !desktop_.framed) {
-      if (settings_.settings().video.fullscreen && !p_.page.fullscreen()) p_.page.setFullscreen(true);
-    } else if (!desktop_.framed && settings_.settings().video.fullscreen != p_.page.fullscreen()) {
-      settings_.change([&](Settings& s) { s.video.fullscreen = p_.page.fullscreen(); });
+    // The desktop window takes the stored fullscreen; a browser cannot enter fullscreen without the
+    // player's gesture, so the setting follows the document's state instead.
+    if (!desktop_.framed) {
+      if (!p_.host.available()) p_.host.isFullscreen(p_.logger, [this](bool state) { fullscreenSettled(state); });
+      else if (settings_.settings().video.fullscreen) p_.host.setFullscreen(true, p_.logger, [](bool) {});
     }
     installPageHandlers();
 
+    stopTips();
     p_.page.hideBoot();
     state_ = State::RUNNING;
     step_ = "RUNNING";
@@ -179,11 +186,7 @@ void Boot::startGame() {
       game::SceneId::MENU);
   auto& gs = *loop_.gs;
   gs.warpSpeed = params_.warp;
-  gs.onQuit = [this] {
-    // The desktop window closes, ending the process; elsewhere the game goes back to the menu.
-    if (desktop_.desktop && !desktop_.framed) p_.page.close();
-    else if (loop_.gs) loop_.gs->nextId = game::SceneId::MENU;
-  };
+  gs.onQuit = [this] { app_.quit(); };
   gs.onSceneChange = [this](game::SceneId) {
     if (loop_.renderer) loop_.renderer->resetAtlas();
     if (state_ == State::RUNNING) probe();  // the boot's last step reports the first scene
@@ -219,9 +222,9 @@ void Boot::installHooks() {
   app_.getGraphicsMode = [this] { return settings_.settings().video.graphics; };
   app_.toggleFullscreen = [this] { toggleFullscreen(); };
   app_.quit = [this] {
-    // The desktop window closes (ending the process); a browser page goes to the main menu.
-    if (desktop_.desktop && !desktop_.framed) p_.page.close();
-    else if (loop_.gs) loop_.gs->setNext(game::SceneId::MENU);
+    // The desktop window closes (ending the process); a browser or framed page goes to the main menu.
+    if (!desktop_.framed && p_.host.quitApp(p_.logger)) return;
+    if (loop_.gs) loop_.gs->setNext(game::SceneId::MENU);
   };
   app_.settingsChanged = [this] {
     settings_.save();
@@ -261,6 +264,8 @@ void Boot::installPageHandlers() {
   p_.page.onLeave([this] {
     if (padBridge_) padBridge_->leave();
   });
+  p_.page.onGraphicsReset([this](bool restored) { graphicsReset(restored); });
+  p_.page.onDrop([this](const std::vector<platform::DroppedFile>& files) { dropped(files); });
   p_.page.onStorage([this](const std::string& key, std::optional<std::string> value) {
     if (key == kSettingsKey && settings_.mergeFromOtherWindow(value)) app_.settingsChanged();
   });
@@ -295,10 +300,80 @@ void Boot::toast(const std::string& text, int ms) {
 
 void Boot::toggleFullscreen() {
   if (desktop_.framed) return;  // a framed page never changes fullscreen
-  bool wanted = !p_.page.fullscreen();
-  p_.page.setFullscreen(wanted);
-  if (settings_.settings().video.fullscreen != wanted) {
-    settings_.change([&](Settings& s) { s.video.fullscreen = wanted; });
+  // The state the window took, not the wish: a browser settles it later, and may refuse.
+  p_.host.toggleFullscreen(p_.logger, [this](bool state) {
+    p_.logger.info(std::string("[engine] fullscreen toggled: now ") + (state ? "on" : "off"));
+    fullscreenSettled(state);
+  });
+}
+
+void Boot::fullscreenSettled(bool state) {
+  if (settings_.settings().video.fullscreen == state) return;
+  settings_.change([&](Settings& s) { s.video.fullscreen = state; });
+  if (state_ == State::RUNNING) probe();
+}
+
+void Boot::startTips() {
+  // Fractions of a millisecond differ from start to start where whole ones hardly do.
+  bootRandom_.setSeed(uint32_t(uint64_t(p_.clock.nowMs() * 1000.0) & 0xFFFFFFFFu));
+  tip_ = size_t(bootRandom_.index(int(kBootTips.size())));
+  tipsRunning_ = true;
+  p_.page.showBootTip(translation_.t(kBootTips[tip_]));
+  p_.page.after(kBootTipMs, [this] { nextTip(); });
+}
+
+void Boot::nextTip() {
+  if (!tipsRunning_) return;
+  tip_ = (tip_ + 1) % kBootTips.size();
+  // Translated when shown: the language may arrive while the boot screen is up.
+  p_.page.showBootTip(translation_.t(kBootTips[tip_]));
+  p_.page.after(kBootTipMs, [this] { nextTip(); });
+}
+
+void Boot::stopTips() {
+  if (!tipsRunning_) return;
+  tipsRunning_ = false;
+  p_.page.showBootTip("");
+}
+
+void Boot::graphicsReset(bool restored) {
+  // The renderer's textures and programs went with the context: a fresh page rebuilds them all.
+  if (restored) return reload();
+  p_.logger.warn("[renderer] the graphics context was lost");
+  toast(translation_.t("The graphics were reset: the game starts again..."), kGraphicsResetToastMs);
+  p_.page.after(kGraphicsResetReloadMs, [this] { reload(); });
+}
+
+void Boot::reload() {
+  if (reloading_) return;
+  reloading_ = true;
+  p_.page.reload();
+}
+
+void Boot::dropped(const std::vector<platform::DroppedFile>& files) {
+  std::vector<std::string> mods, songs;
+  for (const auto& f : files) {
+    switch (dropKind(f)) {
+      case DropKind::MOD: mods.push_back(f.name); break;
+      case DropKind::SONG: songs.push_back(f.name); break;
+      case DropKind::OTHER: break;
+    }
+  }
+  auto list = [](const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+  };
+  // Stand-ins: installing mods comes with mod packages, the music library with the player's music.
+  // Their paths then show "{mods} installed: it plays from the next start (EXTRAS > MODS)." and the
+  // song count.
+  if (!mods.empty()) p_.logger.info("[mods] installing dropped mods comes with mod packages; not installed: " + list(mods));
+  if (!songs.empty())
+    p_.logger.info("[engine] the music library comes with the player's music; not added: " + list(songs));
+  if (mods.empty() && songs.empty()) {
+    toast(translation_.t("Drop songs to add them to your music, or {MOD_EXTENSION} files to install mods.",
+                         {{"MOD_EXTENSION", kModExtension}}),
+          kToastMs);
   }
 }
 
@@ -340,6 +415,7 @@ std::string Boot::probeLine() const {
       {"errors", engine_ ? engine_->errors : 0},
       {"look", settings_.settings().video.graphics},
       {"speed", settings_.settings().gameplay.speed},
+      {"fullscreen", settings_.settings().video.fullscreen},
       {"lang", translation_.currentLanguage()},
       {"desktop", desktop_.desktop},
       {"pads", padBridge_ ? input::HostPadBridge::stateName(padBridge_->state()) : "none"},

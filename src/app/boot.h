@@ -15,6 +15,7 @@
 #include "app/screenshot.h"
 #include "assets/asset_store.h"
 #include "assets/game_data_store.h"
+#include "engine/game_random.h"
 #include "settings/settings.h"
 #include "game/game_state.h"
 #include "game/small_scenes.h"
@@ -127,6 +128,11 @@ class Boot {
   // Global keys, before the scene gets the key; true when the key was used.
   bool globalKey(const platform::KeyEvent& e);
 
+  // How long toasts show.
+  static constexpr int kToastMs = 3200;
+  static constexpr int kGraphicsResetToastMs = 8000;
+  static constexpr int kGraphicsResetReloadMs = 3000;
+
  private:
   void progress(const BootStep& step);
   // The rest of the boot, once the game-file table is filled.
@@ -142,6 +148,15 @@ class Boot {
   void applyInputSettings();
   void updateTouchControls();
   void toggleFullscreen();
+  // Writes the window's real fullscreen state to the settings when it differs.
+  void fullscreenSettled(bool state);
+  // The boot screen's tips: a random one first, the next every kBootTipMs while the boot screen shows.
+  void startTips();
+  void nextTip();
+  void stopTips();
+  void graphicsReset(bool restored);
+  void reload();
+  void dropped(const std::vector<platform::DroppedFile>& files);
   // A one-line notice for ms milliseconds.
   void toast(const std::string& text, int ms);
   void setGraphicsMode(const std::string& mode);
@@ -172,6 +187,11 @@ class Boot {
   Screenshot screenshot_;
   State state_ = State::LOADING;
   std::string step_ = "START";
+  // The boot's own generator, for the first tip: the game's generators are seeded elsewhere.
+  engine::GameRandom bootRandom_;
+  size_t tip_ = 0;
+  bool tipsRunning_ = false;
+  bool reloading_ = false;
 };
 
 }  // namespace icx

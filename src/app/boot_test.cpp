@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/boot_tips.h"
 #include "datagen.h"
 #include "formats/bk.h"
 #include "formats/testing/game_fixtures.h"
@@ -223,13 +224,53 @@ TEST(Boot, FullscreenKeysToggleAndWriteTheRealState) {
   const Case cases[] = {{f11, false, true},        {altEnter, false, true}, {altPadEnter, false, true},
                         {cmdCtrlF, false, true},   {plainEnter, false, false}, {f11, true, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.code);
     World w;
+    w.host.hostPresent = false;
     w.page.desktopInfo.framed = c.framed;
     auto b = w.boot("");
     w.page.emitKey(c.key);
-    EXPECT_EQ(w.page.isFullscreen, c.toggles) << c.key.code;
-    EXPECT_EQ(b->settings().settings().video.fullscreen, c.toggles) << c.key.code;
+    // The browser settles the request later: the setting waits for the real state.
+    EXPECT_FALSE(b->settings().settings().video.fullscreen);
+    w.host.settleFullscreen();
+    EXPECT_EQ(w.host.documentIsFullscreen, c.toggles);
+    EXPECT_EQ(b->settings().settings().video.fullscreen, c.toggles);
   }
+}
+
+TEST(Boot, FullscreenTheWindowRefusesLeavesTheSettingAsItIs) {
+  // A browser that refuses: the document stays windowed and so does the setting.
+  World browser;
+  browser.host.hostPresent = false;
+  browser.host.refuseDocumentFullscreen = true;
+  auto b = browser.boot("");
+  browser.page.emitKey({"F11", "F11"});
+  browser.host.settleFullscreen();
+  EXPECT_FALSE(b->settings().settings().video.fullscreen);
+  EXPECT_EQ(browser.storage.get(kSettingsKey).value_or("").find(R"("fullscreen":true)"), std::string::npos);
+
+  // The desktop window is asked, set to the opposite, and the state it took is stored and saved.
+  World desktop;
+  desktop.page.desktopInfo = {true, false, "main"};
+  auto d = desktop.boot("");
+  auto answer = [&](const char* command, nlohmann::json result) {
+    ASSERT_FALSE(desktop.host.calls.empty());
+    auto call = std::move(desktop.host.calls.back());
+    desktop.host.calls.pop_back();
+    EXPECT_EQ(call.command, command);
+    call.reply(result, "");
+  };
+  desktop.host.calls.clear();  // pads_start
+  desktop.page.emitKey({"F11", "F11"});
+  answer("window_is_fullscreen", false);
+  EXPECT_EQ(desktop.host.calls.back().args, (nlohmann::json{{"on", true}}));
+  answer("window_fullscreen", true);
+  EXPECT_TRUE(d->settings().settings().video.fullscreen);
+  EXPECT_NE(desktop.storage.get(kSettingsKey).value_or("").find(R"("fullscreen":true)"), std::string::npos);
+  desktop.page.emitKey({"F11", "F11"});
+  answer("window_is_fullscreen", true);
+  answer("window_fullscreen", true);  // the window system kept it fullscreen
+  EXPECT_TRUE(d->settings().settings().video.fullscreen);
 }
 
 TEST(Boot, ScreenshotKeysSaveThroughTheHost) {
@@ -261,12 +302,16 @@ TEST(Boot, StoredFullscreenIsAppliedInTheDesktopAndReadBackInABrowser) {
   desktop.storage.set(kSettingsKey, R"({"video":{"fullscreen":true}})");
   desktop.page.desktopInfo = {true, false, "main"};
   desktop.boot("");
-  EXPECT_TRUE(desktop.page.isFullscreen);
+  auto set = std::find_if(desktop.host.calls.begin(), desktop.host.calls.end(),
+                          [](const auto& call) { return call.command == "window_fullscreen"; });
+  ASSERT_NE(set, desktop.host.calls.end());
+  EXPECT_EQ(set->args, (nlohmann::json{{"on", true}}));
 
   World browser;
+  browser.host.hostPresent = false;
   browser.storage.set(kSettingsKey, R"({"video":{"fullscreen":true}})");
   auto b = browser.boot("");
-  EXPECT_FALSE(browser.page.isFullscreen);
+  EXPECT_TRUE(browser.host.fullscreenRequests.empty());  // no request without the player's gesture
   EXPECT_FALSE(b->settings().settings().video.fullscreen);
 }
 
@@ -314,7 +359,7 @@ TEST(Boot, TheIntroEndsInTheMenuAndAMissingSceneFileFallsBackToIt) {
 TEST(Boot, KeysReachTheSceneAndTheCreditsQuitTheDesktopWindow) {
   for (bool desktop : {false, true}) {
     World w;
-    w.page.desktopInfo.desktop = desktop;
+    w.page.desktopInfo.desktop = w.host.hostPresent = desktop;
     w.page.desktopInfo.window = desktop ? "main" : "";
     auto b = w.boot("scene=credits");
     EXPECT_EQ(b->game()->thisId, game::SceneId::CREDITS);
@@ -322,7 +367,9 @@ TEST(Boot, KeysReachTheSceneAndTheCreditsQuitTheDesktopWindow) {
     EXPECT_FALSE(w.page.emitKey({"Escape", "Escape"}));  // the scene reads it through the menu poll
     w.runFor(600);
     w.page.emitKey({"Escape", "Escape", false});
-    EXPECT_EQ(w.page.closed, desktop) << desktop;
+    const bool closed = std::any_of(w.host.calls.begin(), w.host.calls.end(),
+                                    [](const auto& call) { return call.command == "window_close"; });
+    EXPECT_EQ(closed, desktop) << desktop;
     // Where the window cannot close, quitting returns to the menu.
     if (!desktop) {
       EXPECT_EQ(b->game()->thisId, game::SceneId::MENU);
@@ -437,6 +484,101 @@ TEST(Boot, NoWebGl2FailsTheBoot) {
   auto b = w.boot("");
   EXPECT_EQ(b->state(), Boot::State::FAILED);
   EXPECT_EQ(w.page.bootFailure, std::optional<std::string>("WebGL2 is not available"));
+}
+
+TEST(Boot, TipsTurnEvery5200MsInTheirLanguageUntilTheBootScreenGoes) {
+  World w;
+  w.fetcher.forget("gamedata/manifest.json");  // the boot waits behind the import panel
+  w.fetcher.serveText("lang/ui/de.json", nlohmann::json{{"F3 skips to the next song.", "F3 spielt das n\u00e4chste Lied."}}.dump());
+  w.clock.set(1234.5);
+  auto b = w.boot("lang=de&seed=77");
+  ASSERT_EQ(b->state(), Boot::State::LOADING);
+  // The first tip is the boot's own pick; the game's generators are untouched by it.
+  engine::GameRandom pick(1234500);
+  size_t tip = size_t(pick.index(int(kBootTips.size())));
+  EXPECT_EQ(w.page.bootTip, kBootTips[tip]);
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < kBootTips.size(); ++i) {
+    ASSERT_EQ(w.page.delayed.size(), 1u);
+    EXPECT_EQ(w.page.delayed[0].first, 5200);
+    w.page.fireDelayed();
+    shown.push_back(w.page.bootTip);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::string english = kBootTips[(tip + 1 + i) % kBootTips.size()];
+    EXPECT_EQ(shown[i], english == "F3 skips to the next song." ? "F3 spielt das n\u00e4chste Lied." : english);
+  }
+
+  // The game files arrive: the boot screen goes, and the tips with it.
+  std::vector<platform::PickedFile> files;
+  for (const char* n : kRequired) files.push_back({n, n, fileBytes(n)});
+  ASSERT_TRUE(w.panel.pick(files));
+  w.settle();
+  ASSERT_EQ(b->state(), Boot::State::RUNNING);
+  EXPECT_EQ(b->game()->rand.seed(), 77u);
+  EXPECT_EQ(w.page.bootTip, "");
+  while (w.page.fireDelayed()) {
+  }
+  EXPECT_EQ(w.page.bootTip, "");
+}
+
+TEST(Boot, ALostGraphicsContextSaysSoAndReloadsThePageOnce) {
+  auto toasts = [](const World& w) {
+    std::vector<std::string> out;
+    for (const auto& e : w.logger.entries)
+      if (e.text.starts_with("[engine] toast")) out.push_back(e.text);
+    return out;
+  };
+  World w;
+  auto b = w.boot("");
+  w.page.delayed.clear();  // the tips' last timer
+  w.page.emitGraphicsReset(false);
+  EXPECT_EQ(toasts(w), std::vector<std::string>{"[engine] toast (8000 ms): The graphics were reset: the game starts again..."});
+  ASSERT_EQ(w.page.delayed.size(), 1u);
+  EXPECT_EQ(w.page.delayed[0].first, 3000);
+  EXPECT_EQ(w.page.reloads, 0);
+  w.page.fireDelayed();
+  EXPECT_EQ(w.page.reloads, 1);
+
+  // Restored before the reload's time: at once, and only once.
+  World r;
+  auto rb = r.boot("");
+  r.page.delayed.clear();
+  r.page.emitGraphicsReset(false);
+  r.page.emitGraphicsReset(true);
+  EXPECT_EQ(r.page.reloads, 1);
+  r.page.fireDelayed();
+  EXPECT_EQ(r.page.reloads, 1);
+}
+
+TEST(Boot, DroppedFilesAreSortedIntoModsAndSongsAndAnythingElseIsExplained) {
+  const std::string explained =
+      "[engine] toast (3200 ms): Drop songs to add them to your music, or .icxmod files to install mods.";
+  struct Case {
+    const char* name;
+    std::vector<platform::DroppedFile> files;
+    std::vector<std::string> logged;  // toasts and stand-in notes, in order
+  };
+  const Case cases[] = {
+      {"a picture", {{"robot.png", "image/png"}}, {explained}},
+      {"a mod, any case", {{"Big Arena.ICXMOD", ""}},
+       {"[mods] installing dropped mods comes with mod packages; not installed: Big Arena.ICXMOD"}},
+      {"songs by type or name", {{"theme", "audio/x-flac"}, {"loop.OGG", ""}, {"notes.txt", "text/plain"}},
+       {"[engine] the music library comes with the player's music; not added: theme, loop.OGG"}},
+      {"a mod named like a song", {{"x.mp3.icxmod", "audio/mpeg"}},
+       {"[mods] installing dropped mods comes with mod packages; not installed: x.mp3.icxmod"}},
+      {"nothing the game takes", {{"icxmod", ""}, {"game.exe", "application/x-msdownload"}}, {explained}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    auto b = w.boot("");
+    const size_t before = w.logger.entries.size();
+    w.page.emitDrop(c.files);
+    std::vector<std::string> logged;
+    for (size_t i = before; i < w.logger.entries.size(); ++i) logged.push_back(w.logger.entries[i].text);
+    EXPECT_EQ(logged, c.logged);
+  }
 }
 
 TEST(ScreenshotFileName, PadsEveryFieldButTheYear) {

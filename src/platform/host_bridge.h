@@ -2,7 +2,7 @@
 // The desktop host's commands and events: a named command with JSON arguments is answered later with
 // a JSON result or an error text; the host sends named events with a JSON payload. In a browser there
 // is no host and every command fails with "not in the desktop host"; the operations below then use
-// the page's own ways (a download, a new tab).
+// the page's own ways (a download, a new tab, the document's fullscreen).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,9 +34,26 @@ class HostBridge {
   // must not outlive the bridge.
   virtual std::function<void()> on(const std::string& event, EventHandler handler) = 0;
 
+  // What a save does without the host.
+  enum class WithoutHost { DOWNLOAD, REJECT };
   // Saves a file the game made: the host writes it into the user's download folder and answers its
-  // path; a browser offers it as a download named name and answers name.
-  void saveFile(const std::string& name, std::vector<uint8_t> bytes, Saved done);
+  // path; a browser offers it as a download named name and answers name, or, for a save that only
+  // the host can make, fails with "not the desktop app".
+  void saveFile(const std::string& name, std::vector<uint8_t> bytes, Saved done,
+                WithoutHost without = WithoutHost::DOWNLOAD);
+
+  // The window's fullscreen: with the host, the window operations of its shell; without, the
+  // document's fullscreen (navigation UI hidden). `done` gets the real state once it has settled,
+  // which may differ from the wish: the window system or the browser may refuse. Failures of the
+  // window operations are logged; the state then reads as it is (false when it cannot be asked).
+  // A framed page must not call these: its window is not its own.
+  using State = std::function<void(bool fullscreen)>;
+  void setFullscreen(bool on, Logger& log, State done);
+  void isFullscreen(Logger& log, State done);
+  void toggleFullscreen(Logger& log, State done);
+  // Closes the host's window, which ends the program; false without the host, where the game goes to
+  // its menu instead.
+  bool quitApp(Logger& log);
   // Opens (or raises) the studio window; a browser opens the studio page in a new tab. A failure is
   // logged and otherwise ignored.
   void openStudio(Logger& log);
@@ -45,9 +62,15 @@ class HostBridge {
   // The page's own ways, used when there is no host.
   virtual void download(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
   virtual void openPage(const std::string& url, const std::string& target, const std::string& features) = 0;
+  virtual bool documentFullscreen() = 0;
+  // Requests (or leaves) the document's fullscreen; `settled` gets the document's state once the
+  // browser has changed it or refused.
+  virtual void requestDocumentFullscreen(bool on, State settled) = 0;
 };
 
 inline constexpr const char* kNoHostError = "not in the desktop host";
+// A save that only the host can make, asked for in a browser.
+inline constexpr const char* kNotDesktopError = "not the desktop app";
 
 // The host's answer to a command it does not offer (or whose service is not there):
 // "unknown command: NAME".
@@ -93,6 +116,9 @@ class FakeHostBridge : public HostBridge {
     std::vector<uint8_t> bytes;
   };
   bool hostPresent = true;
+  bool documentIsFullscreen = false;
+  bool refuseDocumentFullscreen = false;             // the browser refuses the requests
+  std::vector<std::function<void()>> fullscreenRequests;  // document requests waiting to settle
   std::vector<Call> calls;
   std::vector<Download> downloads;             // offered by the page without the host
   std::vector<std::vector<std::string>> pages;  // opened by the page: url, target, features
@@ -117,11 +143,24 @@ class FakeHostBridge : public HostBridge {
   }
   void emit(const std::string& event, const nlohmann::json& payload) { handlers_.deliver(event, payload); }
   size_t listeners(const std::string& event) const { return handlers_.count(event); }
+  // The browser settles the document's fullscreen requests, in order.
+  void settleFullscreen() {
+    auto requests = std::move(fullscreenRequests);
+    fullscreenRequests.clear();
+    for (auto& r : requests) r();
+  }
 
  protected:
   void download(const std::string& name, const std::vector<uint8_t>& bytes) override { downloads.push_back({name, bytes}); }
   void openPage(const std::string& url, const std::string& target, const std::string& features) override {
     pages.push_back({url, target, features});
+  }
+  bool documentFullscreen() override { return documentIsFullscreen; }
+  void requestDocumentFullscreen(bool on, State settled) override {
+    fullscreenRequests.push_back([this, on, settled = std::move(settled)] {
+      if (!refuseDocumentFullscreen) documentIsFullscreen = on;
+      settled(documentIsFullscreen);
+    });
   }
 
  private:

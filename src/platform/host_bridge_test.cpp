@@ -47,6 +47,12 @@ TEST(HostBridge, SaveFileGoesToTheHostOrBecomesADownload) {
   EXPECT_EQ(page.downloads[0].name, "clip.gif");
   EXPECT_EQ(page.downloads[0].bytes, std::vector<uint8_t>{9});
   EXPECT_TRUE(page.calls.empty());
+
+  // A save only the host can make is refused without it, and nothing is downloaded.
+  page.saveFile("clip.mp4", {9}, [&](const std::string& w, const std::string& e) { where = w + "|" + e; },
+                HostBridge::WithoutHost::REJECT);
+  EXPECT_EQ(where, "|not the desktop app");
+  EXPECT_EQ(page.downloads.size(), 1u);
 }
 
 TEST(HostBridge, OpenStudioAsksTheHostOrOpensANewTab) {
@@ -66,6 +72,76 @@ TEST(HostBridge, OpenStudioAsksTheHostOrOpensANewTab) {
   page.openStudio(log);
   EXPECT_EQ(page.pages, (std::vector<std::vector<std::string>>{{"./studio.html", "_blank", "noopener"}}));
   EXPECT_TRUE(page.calls.empty());
+}
+
+TEST(HostBridge, FullscreenTogglesTheHostWindowAndReportsTheStateItTook) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<json, std::string>> answers;  // to the calls in order
+    std::vector<std::string> commands;
+    std::optional<bool> state;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"granted", {{false, ""}, {true, ""}}, {"window_is_fullscreen", "window_fullscreen"}, true, ""},
+      {"refused by the window system", {{false, ""}, {false, ""}}, {"window_is_fullscreen", "window_fullscreen"}, false, ""},
+      {"set fails: asked again", {{true, ""}, {nullptr, "no window main"}, {true, ""}},
+       {"window_is_fullscreen", "window_fullscreen", "window_is_fullscreen"}, true,
+       "[platform] set fullscreen failed: no window main"},
+      {"asking fails: taken as windowed", {{nullptr, "unknown command: window_is_fullscreen"}, {true, ""}},
+       {"window_is_fullscreen", "window_fullscreen"}, true,
+       "[platform] is fullscreen failed: unknown command: window_is_fullscreen"},
+      {"odd answer", {{false, ""}, {"yes", ""}, {"no", ""}}, {"window_is_fullscreen", "window_fullscreen", "window_is_fullscreen"},
+       false,
+       "[platform] set fullscreen failed: the host answered \"yes\""
+       "[platform] is fullscreen failed: the host answered \"no\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryLogger log;
+    FakeHostBridge host;
+    std::optional<bool> state;
+    host.toggleFullscreen(log, [&](bool on) { state = on; });
+    std::vector<std::string> commands;
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+      ASSERT_EQ(host.calls.size(), i + 1);
+      commands.push_back(host.calls[i].command);
+      auto reply = host.calls[i].reply;
+      reply(c.answers[i].first, c.answers[i].second);
+    }
+    EXPECT_EQ(commands, c.commands);
+    EXPECT_EQ(host.calls[1].args, (json{{"on", !c.answers[0].first.is_boolean() || !c.answers[0].first.get<bool>()}}));
+    EXPECT_EQ(state, c.state);
+    std::string logged;
+    for (const auto& e : log.entries) logged += e.text;
+    EXPECT_EQ(logged, c.logged);
+  }
+}
+
+TEST(HostBridge, WithoutTheHostTheDocumentsFullscreenSettlesLaterAndQuitIsNotOffered) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "granted");
+    MemoryLogger log;
+    FakeHostBridge page;
+    page.hostPresent = false;
+    page.refuseDocumentFullscreen = refused;
+    std::optional<bool> state;
+    page.toggleFullscreen(log, [&](bool on) { state = on; });
+    EXPECT_FALSE(state);  // not before the browser has settled it
+    page.settleFullscreen();
+    EXPECT_EQ(state, !refused);
+    EXPECT_FALSE(page.quitApp(log));
+    EXPECT_TRUE(page.calls.empty());
+  }
+
+  MemoryLogger log;
+  FakeHostBridge host;
+  EXPECT_TRUE(host.quitApp(log));
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0].command, "window_close");
+  host.calls[0].reply(nullptr, "no window main");
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].text, "[platform] close window failed: no window main");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The page the game runs in: its address, whether it runs in the desktop host, visibility, focus,
-// fullscreen, keys, the canvas and its pointer events, touches and the touch controls drawn over the
-// canvas, storage changes made by other windows, leaving, a steady interval timer, and the boot
-// screen. The web back-end wraps the document; `ManualPage` serves tests and native tools.
+// keys, the canvas with its pointer events and the loss of its graphics context, touches and the
+// touch controls drawn over the canvas, files dropped onto it, storage changes made by other windows,
+// leaving and reloading, timers, and the boot screen with its tips. The window's fullscreen and
+// closing belong to the `HostBridge`. The web back-end wraps the document; `ManualPage` serves tests
+// and native tools.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +53,13 @@ struct TouchEvent {
 // One round element of the touch controls drawn over the canvas, placed by its box: `x` from the
 // left edge (or the right edge), `y` from the top edge (or the bottom edge), `size` its diameter,
 // all in CSS pixels.
+// A file dropped onto the page: its name and media type (empty when the system gave none).
+struct DroppedFile {
+  std::string name;
+  std::string type;
+  bool operator==(const DroppedFile&) const = default;
+};
+
 struct TouchCircle {
   std::string kind;   // "stick", "knob", "button" or "pause": how the page styles it
   std::string label;  // the text on it
@@ -70,10 +79,8 @@ class Page {
   virtual DesktopInfo desktop() = 0;
   virtual bool hidden() = 0;
   virtual bool focused() = 0;
-  virtual bool fullscreen() = 0;
-  virtual void setFullscreen(bool on) = 0;
-  // Leaves the page: closes the window in the desktop host.
-  virtual void close() = 0;
+  // Loads the page again, without asking the player to confirm leaving it.
+  virtual void reload() = 0;
 
   virtual void onVisibility(std::function<void(bool hidden)> fn) = 0;
   virtual void onFocus(std::function<void(bool focused)> fn) = 0;
@@ -88,6 +95,10 @@ class Page {
   virtual void drawTouchPad(const std::vector<TouchCircle>& circles) = 0;
   // A timer every `ms` for the page's life, also while hidden.
   virtual void every(int ms, std::function<void(double nowMs)> fn) = 0;
+  // Calls fn once, `ms` from now.
+  virtual void after(int ms, std::function<void()> fn) = 0;
+  // Files dropped onto the page; the page never navigates to them.
+  virtual void onDrop(std::function<void(const std::vector<DroppedFile>&)> fn) = 0;
 
   // Creates the canvas's context: WebGL2 without antialiasing, alpha, depth and stencil, not
   // preserving the drawing buffer, preferring high performance.
@@ -95,6 +106,9 @@ class Page {
   // The canvas in device pixels, first resized to its displayed size × the pixel ratio (at least 1 × 1).
   virtual std::pair<int, int> canvasSize() = 0;
   virtual void onPointer(std::function<void(const PointerEvent&)> fn) = 0;
+  // The canvas lost its graphics context (restored false; the page lets the browser restore it) or
+  // got it back (restored true).
+  virtual void onGraphicsReset(std::function<void(bool restored)> fn) = 0;
   // What the canvas shows now, encoded as PNG; no bytes when there is no picture. Call it right after
   // drawing: the drawing buffer is not kept beyond the task that drew it.
   virtual void canvasPng(std::function<void(std::vector<uint8_t> png)> done) = 0;
@@ -106,6 +120,9 @@ class Page {
   virtual void hideBoot() = 0;
   // Hides the boot screen for a while (the import panel) and shows it again.
   virtual void setBootVisible(bool visible) = 0;
+  // The tip under the boot screen's bar; a new tip fades in over the old one (450 ms), an empty
+  // text removes it.
+  virtual void showBootTip(const std::string& text) = 0;
 };
 
 // Everything by hand: tests and tools set the fields and call the `emit` functions.
@@ -113,12 +130,14 @@ class ManualPage : public Page {
  public:
   std::string queryText;
   DesktopInfo desktopInfo;
-  bool isHidden = false, isFocused = true, isFullscreen = false, closed = false;
-  std::string bootStatus;
+  bool isHidden = false, isFocused = true;
+  int reloads = 0;
+  std::string bootStatus, bootTip;
   int bootPercent = 0;
   std::optional<std::string> bootFailure;
   bool bootHidden = false, bootCovered = false;
   std::vector<std::pair<int, std::function<void(double)>>> timers;
+  std::vector<std::pair<int, std::function<void()>>> delayed;  // waiting one-shot timers, oldest first
   Graphics graphics = Graphics::HEADLESS;
   int canvasWidth = 1280, canvasHeight = 800;
   std::vector<TouchCircle> touchPad;  // what the page shows now
@@ -129,9 +148,7 @@ class ManualPage : public Page {
   DesktopInfo desktop() override { return desktopInfo; }
   bool hidden() override { return isHidden; }
   bool focused() override { return isFocused; }
-  bool fullscreen() override { return isFullscreen; }
-  void setFullscreen(bool on) override { isFullscreen = on; }
-  void close() override { closed = true; }
+  void reload() override { ++reloads; }
   void onVisibility(std::function<void(bool)> fn) override { visibility_.push_back(std::move(fn)); }
   void onFocus(std::function<void(bool)> fn) override { focus_.push_back(std::move(fn)); }
   void onKey(KeyHandler fn) override { keys_.push_back(std::move(fn)); }
@@ -145,6 +162,10 @@ class ManualPage : public Page {
     ++touchPadDraws;
   }
   void every(int ms, std::function<void(double)> fn) override { timers.emplace_back(ms, std::move(fn)); }
+  void after(int ms, std::function<void()> fn) override { delayed.emplace_back(ms, std::move(fn)); }
+  void onDrop(std::function<void(const std::vector<DroppedFile>&)> fn) override { drop_.push_back(std::move(fn)); }
+  void onGraphicsReset(std::function<void(bool)> fn) override { graphicsReset_.push_back(std::move(fn)); }
+  void showBootTip(const std::string& text) override { bootTip = text; }
   Graphics createGraphics() override { return graphics; }
   std::pair<int, int> canvasSize() override { return {canvasWidth, canvasHeight}; }
   void onPointer(std::function<void(const PointerEvent&)> fn) override { pointer_.push_back(std::move(fn)); }
@@ -185,6 +206,20 @@ class ManualPage : public Page {
   void emitStorage(const std::string& key, std::optional<std::string> value) {
     for (auto& fn : storage_) fn(key, value);
   }
+  void emitDrop(const std::vector<DroppedFile>& files) {
+    for (auto& fn : drop_) fn(files);
+  }
+  void emitGraphicsReset(bool restored) {
+    for (auto& fn : graphicsReset_) fn(restored);
+  }
+  // Runs the oldest waiting one-shot timer, whatever its delay; false when none waits.
+  bool fireDelayed() {
+    if (delayed.empty()) return false;
+    auto fn = std::move(delayed.front().second);
+    delayed.erase(delayed.begin());
+    fn();
+    return true;
+  }
 
  private:
   std::vector<std::function<void(bool)>> visibility_, focus_;
@@ -193,6 +228,8 @@ class ManualPage : public Page {
   std::vector<std::function<void(const std::string&, std::optional<std::string>)>> storage_;
   std::vector<std::function<bool(const TouchEvent&)>> touch_;
   std::vector<std::function<void()>> leave_;
+  std::vector<std::function<void(const std::vector<DroppedFile>&)>> drop_;
+  std::vector<std::function<void(bool)>> graphicsReset_;
 };
 
 }  // namespace icx::platform

@@ -188,7 +188,92 @@
             function (e) { deliver(String((e && e.message) || e || 'host command failed'), 'null'); });
   }
 
+  // --- Fullscreen of the document ------------------------------------------------------------------
+  function documentFullscreen() { return !!(document.fullscreenElement || document.webkitFullscreenElement); }
+
+  // Requests (or leaves) fullscreen; done(state) once the browser has changed it or refused. A browser
+  // that says nothing within two seconds is asked how things stand.
+  function setFullscreen(on, done) {
+    if (documentFullscreen() === on) { done(on); return; }
+    var finished = false, timer = 0;
+    var events = ['fullscreenchange', 'fullscreenerror', 'webkitfullscreenchange', 'webkitfullscreenerror'];
+    function finish() {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      events.forEach(function (n) { document.removeEventListener(n, finish); });
+      done(documentFullscreen());
+    }
+    events.forEach(function (n) { document.addEventListener(n, finish); });
+    timer = setTimeout(finish, 2000);
+    try {
+      var r;
+      if (on) {
+        var el = document.documentElement;
+        var req = el.requestFullscreen || el.webkitRequestFullscreen;
+        if (!req) { finish(); return; }
+        r = req.call(el, { navigationUI: 'hide' });
+      } else {
+        var exit = document.exitFullscreen || document.webkitExitFullscreen;
+        if (!exit) { finish(); return; }
+        r = exit.call(document);
+      }
+      // A change always fires its event; a refusal may only reject.
+      if (r && r.then) r.then(null, finish);
+    } catch (e) { finish(); }
+  }
+
+  // --- Boot screen tips -----------------------------------------------------------------------------
+  // A new tip fades out the old one (450 ms), then fades in; an empty text removes the tip.
+  var TIP_FADE_MS = 450;
+  var tipTimer = 0;
+  function showBootTip(text) {
+    var tip = document.getElementById('boot-tip');
+    if (!tip) return;
+    clearTimeout(tipTimer);
+    if (!text) { tip.classList.add('faded'); tip.textContent = ''; return; }
+    if (!tip.textContent) {
+      tip.textContent = text;
+      tip.classList.remove('faded');
+      return;
+    }
+    tip.classList.add('faded');
+    tipTimer = setTimeout(function () {
+      tip.textContent = text;
+      tip.classList.remove('faded');
+    }, TIP_FADE_MS);
+  }
+
+  // --- Leaving ----------------------------------------------------------------------------------------
+  // A reload the game asked for: whatever would ask the player before leaving stays quiet.
+  var reloading = false;
+  function reload() {
+    reloading = true;
+    window.location.reload();
+  }
+
+  // --- Dropped files ----------------------------------------------------------------------------------
+  // The page never navigates to a dropped file; drops that a panel already took are not the game's.
+  var dropListeners = [];
+  window.addEventListener('dragover', function (e) {
+    e.preventDefault();
+    if (e.dataTransfer) e.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', function (e) {
+    var taken = e.defaultPrevented;
+    e.preventDefault();
+    if (taken || !e.dataTransfer) return;
+    var files = Array.prototype.map.call(e.dataTransfer.files || [], function (f) { return { name: f.name, type: f.type || '' }; });
+    if (files.length) dropListeners.forEach(function (fn) { fn(files); });
+  });
+
   window.icxPlatform = {
+    isReloading: function () { return reloading; },
+    reload: reload,
+    documentFullscreen: documentFullscreen,
+    setFullscreen: setFullscreen,
+    showBootTip: showBootTip,
+    onDrop: function (fn) { dropListeners.push(fn); },
     drawTouchPad: drawTouchPad,
     runDatabase: runDatabase,
     onStorage: function (fn) { storageListeners.push(fn); },

@@ -332,6 +332,12 @@ EM_JS(void, icx_page_open, (const char* url, const char* target, const char* fea
   window.open(UTF8ToString(url), UTF8ToString(target), UTF8ToString(features));
 });
 
+EM_JS(int, icx_document_fullscreen, (), { return window.icxPlatform.documentFullscreen() ? 1 : 0; });
+
+EM_JS(void, icx_document_set_fullscreen, (int request, int on), {
+  window.icxPlatform.setFullscreen(!!on, function (state) { _icx_web_fullscreen(request, state ? 1 : 0); });
+});
+
 EM_JS(void, icx_host_listen, (), {
   // A framed page (the studio's test frame) hears the events of the top window's host, as it calls
   // its commands.
@@ -351,6 +357,11 @@ namespace {
 
 Pending<HostBridge::Reply>& hostPending() {
   static Pending<HostBridge::Reply> p;
+  return p;
+}
+
+Pending<HostBridge::State>& fullscreenPending() {
+  static Pending<HostBridge::State> p;
   return p;
 }
 
@@ -387,6 +398,10 @@ class BrowserHostBridge : public HostBridge {
   void openPage(const std::string& url, const std::string& target, const std::string& features) override {
     icx_page_open(url.c_str(), target.c_str(), features.c_str());
   }
+  bool documentFullscreen() override { return icx_document_fullscreen() != 0; }
+  void requestDocumentFullscreen(bool on, State settled) override {
+    icx_document_set_fullscreen(fullscreenPending().add(std::move(settled)), on ? 1 : 0);
+  }
 
  private:
   bool present_;
@@ -414,24 +429,16 @@ EM_JS(char*, icx_page_desktop, (), {
 
 EM_JS(int, icx_page_state, (int what), {
   if (what == 0) return document.hidden ? 1 : 0;
-  if (what == 1) return document.hasFocus() ? 1 : 0;
-  return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
+  return document.hasFocus() ? 1 : 0;
 });
 
-EM_JS(void, icx_page_set_fullscreen, (int on), {
-  try {
-    if (on) {
-      var el = document.documentElement;
-      var req = el.requestFullscreen || el.webkitRequestFullscreen;
-      if (req) { var r = req.call(el, { navigationUI: "hide" }); if (r && r.catch) r.catch(function () {}); }
-    } else if (document.fullscreenElement || document.webkitFullscreenElement) {
-      var exit = document.exitFullscreen || document.webkitExitFullscreen;
-      if (exit) { var x = exit.call(document); if (x && x.catch) x.catch(function () {}); }
-    }
-  } catch (e) {}
+EM_JS(void, icx_page_reload, (), { window.icxPlatform.reload(); });
+
+EM_JS(void, icx_page_after, (int id, int ms), {
+  setTimeout(function () { _icx_web_after(id); }, ms);
 });
 
-EM_JS(void, icx_page_close, (), { window.close(); });
+EM_JS(void, icx_page_boot_tip, (const char* text), { window.icxPlatform.showBootTip(UTF8ToString(text)); });
 
 EM_JS(void, icx_page_listen, (), {
   function call(kind, a) { _icx_web_page_event(kind, a); }
@@ -478,6 +485,7 @@ EM_JS(void, icx_page_listen, (), {
     window.addEventListener(name, function (e) { touches(e, kind); }, {passive: false});
   });
   window.addEventListener("pagehide", function () { call(2, 0); });
+  window.icxPlatform.onDrop(function (files) { _icx_web_drop(str(JSON.stringify(files))); });
   window.icxPlatform.onStorage(function (k, v) {
     _icx_web_storage_event(str(k === null ? "" : k), v === null ? 0 : str(v));
   });
@@ -535,6 +543,9 @@ EM_JS(void, icx_canvas_listen, (), {
   c.addEventListener("click", function (e) { send(e, 1); });
   c.addEventListener("contextmenu", function (e) { e.preventDefault(); send(e, 2); });
   c.addEventListener("wheel", function (e) { send(e, e.deltaY < 0 ? 3 : 4); }, {passive: true});
+  // Without preventDefault the browser would never give the context back.
+  c.addEventListener("webglcontextlost", function (e) { e.preventDefault(); _icx_web_graphics_reset(0); });
+  c.addEventListener("webglcontextrestored", function () { _icx_web_graphics_reset(1); });
 });
 
 // The canvas as PNG, taken at once (the drawing buffer is cleared after this task) and encoded later.
@@ -586,9 +597,7 @@ class BrowserPage : public Page {
   }
   bool hidden() override { return icx_page_state(0) != 0; }
   bool focused() override { return icx_page_state(1) != 0; }
-  bool fullscreen() override { return icx_page_state(2) != 0; }
-  void setFullscreen(bool on) override { icx_page_set_fullscreen(on ? 1 : 0); }
-  void close() override { icx_page_close(); }
+  void reload() override { icx_page_reload(); }
   void onVisibility(std::function<void(bool)> fn) override { visibility.push_back(std::move(fn)); }
   void onFocus(std::function<void(bool)> fn) override { focus.push_back(std::move(fn)); }
   void onKey(KeyHandler fn) override { keys.push_back(std::move(fn)); }
@@ -609,6 +618,8 @@ class BrowserPage : public Page {
     timers.push_back(std::move(fn));
     icx_page_every(id, ms);
   }
+  void after(int ms, std::function<void()> fn) override { icx_page_after(delayed.add(std::move(fn)), ms); }
+  void onDrop(std::function<void(const std::vector<DroppedFile>&)> fn) override { drop.push_back(std::move(fn)); }
   Graphics createGraphics() override {
     EmscriptenWebGLContextAttributes a;
     emscripten_webgl_init_context_attributes(&a);
@@ -631,6 +642,7 @@ class BrowserPage : public Page {
     return {size[0], size[1]};
   }
   void onPointer(std::function<void(const PointerEvent&)> fn) override { pointer.push_back(std::move(fn)); }
+  void onGraphicsReset(std::function<void(bool)> fn) override { graphicsReset.push_back(std::move(fn)); }
   void canvasPng(std::function<void(std::vector<uint8_t>)> done) override {
     icx_canvas_png(pngPending().add(std::move(done)));
   }
@@ -638,6 +650,7 @@ class BrowserPage : public Page {
   void bootError(const std::string& message) override { icx_page_boot(1, message.c_str(), 0); }
   void hideBoot() override { icx_page_boot(2, "", 0); }
   void setBootVisible(bool visible) override { icx_page_boot(visible ? 3 : 4, "", 0); }
+  void showBootTip(const std::string& text) override { icx_page_boot_tip(text.c_str()); }
 
   std::vector<std::function<void(bool)>> visibility, focus;
   std::vector<KeyHandler> keys;
@@ -646,6 +659,9 @@ class BrowserPage : public Page {
   std::vector<std::function<void(double)>> timers;
   std::vector<std::function<bool(const TouchEvent&)>> touch;
   std::vector<std::function<void()>> leave;
+  std::vector<std::function<void(const std::vector<DroppedFile>&)>> drop;
+  std::vector<std::function<void(bool)>> graphicsReset;
+  Pending<std::function<void()>> delayed;
 
  private:
   std::optional<DesktopInfo> desktop_;
@@ -753,6 +769,36 @@ EMSCRIPTEN_KEEPALIVE void icx_web_storage_event(char* key, char* value) {
   if (thePage) {
     for (auto& fn : thePage->storage) fn(k, v);
   }
+}
+
+EMSCRIPTEN_KEEPALIVE void icx_web_after(int id) {
+  using namespace icx::platform;
+  if (!thePage) return;
+  if (auto fn = thePage->delayed.take(id)) (*fn)();
+}
+
+EMSCRIPTEN_KEEPALIVE void icx_web_fullscreen(int request, int state) {
+  using namespace icx::platform;
+  if (auto done = fullscreenPending().take(request)) (*done)(state != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void icx_web_graphics_reset(int restored) {
+  using namespace icx::platform;
+  if (!thePage) return;
+  for (auto& fn : thePage->graphicsReset) fn(restored != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void icx_web_drop(char* json) {
+  using namespace icx::platform;
+  nlohmann::json list = parseJson(takeString(json));
+  if (!thePage || !list.is_array()) return;
+  std::vector<DroppedFile> files;
+  for (const auto& f : list) {
+    if (!f.is_object() || !f.contains("name") || !f["name"].is_string()) continue;
+    const auto type = f.contains("type") && f["type"].is_string() ? f["type"].get<std::string>() : std::string();
+    files.push_back({f["name"].get<std::string>(), type});
+  }
+  for (auto& fn : thePage->drop) fn(files);
 }
 
 EMSCRIPTEN_KEEPALIVE void icx_web_timer(int id, double now) {
