@@ -195,12 +195,11 @@ int resolveIndex(const IndexTexel& t, const RemapTables& remaps, int framebuffer
     idx = tint;  // tint sprites such as flames draw opaque
     rounds = 0;
   } else if (tint > 0) {
-    // The tint's band, lit by what lies behind. The 12 rounds only mark the encoding as a tint:
-    // remapping the mixed shade 12 more times would darken it to the bottom of its band (see the
-    // renderer tests' dark-tint fixture), so the mixed shade is final.
+    // The tint's band, lit by what lies behind, then remapped through the tint's row 12 times like
+    // any encoding: imported tables may rely on those rounds. The built-in tables keep the tint
+    // bands fixed in that row, so there the mixed shade is what shows.
     const int behind = 1 + std::clamp(int(remaps.tables[4][size_t(idx)]) - 0xA8, 0, 7) * 2;
     idx = (tint & 0xF0) + ((tint & 0x0F) * 3 + behind * 2) / 5;
-    rounds = 0;
   }
   for (int r = 0; r < rounds; ++r) idx = remaps.tables[size_t(row)][size_t(std::clamp(idx, 0, 255))];
   return std::clamp(idx, 0, 255);

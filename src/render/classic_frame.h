@@ -20,7 +20,7 @@ inline constexpr int kNativeW = 320;
 inline constexpr int kNativeH = 200;
 inline constexpr int kMaxWideExt = 128;
 inline constexpr int kMaxQuads = 4096;
-inline constexpr int kDarkTintRounds = 12;  // the dark-tint marker in the remap encoding
+inline constexpr int kDarkTintRounds = 12;  // a dark tint's rounds in the remap encoding, which also mark it as a tint
 
 struct Quad {
   const Surface* surf = nullptr;

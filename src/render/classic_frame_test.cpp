@@ -47,20 +47,20 @@ TEST(ClassicFrame, RemapAfterDarkTintShowsTheTintIndexRemapped) {
   EXPECT_EQ(resolveIndex(relit, f.remaps, 0), f.remaps.tables[3][0x25]);
 }
 
-// The dark-tint branch that keeps 12 rounds: remapping the mixed shade 12 more times through the
-// tint's row would run it down its band, so the mixed shade is the picture.
-TEST(ClassicFrame, DarkTintShowsTheMixedShadeOfItsBand) {
+// The dark tint mixes its band's shade with the brightness behind, then remaps it through its row
+// 12 times like any encoding. A row that steps down the band (the fixture's row 5) runs the shade to
+// the band's floor; a row that keeps the band fixed (as the built-in tables' row 5 does) shows the
+// mixed shade.
+TEST(ClassicFrame, DarkTintRemapsItsMixedShadeTwelveTimes) {
   ts::Fixture f;
+  RemapTables fixed = f.remaps;
+  for (int i = 0; i < 0x60; ++i) fixed.tables[5][size_t(i)] = uint8_t(i);
   for (int behindIdx : {0x10, 0xB0}) {
     IndexTexel t{uint8_t(behindIdx), uint8_t(5 + 12 * 19), 0x26, 0};
     const int behind = 1 + std::clamp(int(f.remaps.tables[4][size_t(behindIdx)]) - 0xA8, 0, 7) * 2;
     const int mixed = 0x20 + (6 * 3 + behind * 2) / 5;
-    EXPECT_EQ(resolveIndex(t, f.remaps, 0), mixed) << behindIdx;
-    // Read literally, 12 rounds of row 5 (one step down the band each) would leave the band's floor.
-    int literal = mixed;
-    for (int r = 0; r < 12; ++r) literal = f.remaps.tables[5][size_t(literal)];
-    EXPECT_EQ(literal, 0x20);
-    EXPECT_NE(literal, mixed);
+    EXPECT_EQ(resolveIndex(t, f.remaps, 0), 0x20) << behindIdx;
+    EXPECT_EQ(resolveIndex(t, fixed, 0), mixed) << behindIdx;
   }
   EXPECT_EQ(resolveIndex(IndexTexel{0x10, uint8_t(5 + 12 * 19), 0x70, 0}, f.remaps, 0), 0x70);  // opaque tints
 }

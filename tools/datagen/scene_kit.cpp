@@ -190,6 +190,12 @@ formats::RemapTables buildRemaps(const formats::Palette& p) {
     auto& table = t.tables[size_t(k)];
     table[0] = 0;
     for (int i = 1; i < 256; ++i) {
+      if (k == 5 && i < 96) {
+        // A dark tint's mixed shade lies in a band below 96 and goes through this row 12 times:
+        // the bands stay as they are, so the shade that shows is the mixed one.
+        table[size_t(i)] = uint8_t(i);
+        continue;
+      }
       if (k == 4 || k == 5) {
         double l = i < 96 ? (i % 16) * 17.0 : paint::luma(colourOf(p, i));
         table[size_t(i)] = uint8_t(k == 4 ? shadeOf(l, ui::kMenuShadeSteps) : shadeOf(l, ui::kShadeCount));

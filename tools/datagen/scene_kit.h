@@ -77,8 +77,9 @@ const Painters& allPainters();
 // hold the fixed menu colours; every colour exact in 6 bits).
 std::vector<formats::Palette> buildPalettes(const SceneDesc& desc, const SceneDesc& interface);
 // The 19 remap tables of a palette by role: 0 … 3 shadows from light to dark, 4 the menu shade
-// (into the dark half of the shade ramp), 5 the dark tint (idempotent, so twelve rounds equal one), 6 … 9 warm light,
-// 10 … 12 cool light, 13 red, 14 green, 15 grey, 16 sepia, 17 brighter, 18 a white flash.
+// (into the dark half of the shade ramp), 5 the dark tint (the bands below 96 fixed, the rest into
+// the shade ramp; idempotent, so twelve rounds equal one), 6 … 9 warm light, 10 … 12 cool light,
+// 13 red, 14 green, 15 grey, 16 sepia, 17 brighter, 18 a white flash.
 formats::RemapTables buildRemaps(const formats::Palette& p);
 
 // Parses the description at content path `path` and builds its file.

@@ -228,6 +228,8 @@ TEST(Scenes, RemapTablesServeTheirRoles) {
         ASSERT_LT(t[4][size_t(i)], ui::kShadeFirst + ui::kShadeCount);
       }
       for (int i = 0; i < 256; ++i) ASSERT_EQ(t[5][t[5][size_t(i)]], t[5][size_t(i)]) << name << " entry " << i;
+      // A dark tint's mixed shade (below 96) survives its twelve rounds.
+      for (int i = 0; i < 96; ++i) ASSERT_EQ(t[5][size_t(i)], i) << name << " entry " << i;
       // The robots' bands stay in their band (their colours come from the pilots).
       for (int k : {0, 1, 2, 3, 6, 10, 17})
         for (int i = 1; i < 96; ++i) ASSERT_EQ(t[size_t(k)][size_t(i)] / 16, i / 16) << name << " table " << k << " entry " << i;

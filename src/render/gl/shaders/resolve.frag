@@ -32,10 +32,9 @@ void main() {
     idx = tint;
     rounds = 0;
   } else if (tint > 0) {
-    // The 12 rounds only mark a tint; the mixed shade of the tint's band is final.
+    // The tint's band lit by what lies behind; its 12 rounds then apply like any encoding's.
     int behind = 1 + clamp(remapAt(4, idx) - 0xA8, 0, 7) * 2;
     idx = (tint & 0xF0) + ((tint & 0x0F) * 3 + behind * 2) / 5;
-    rounds = 0;
   }
   for (int r = 0; r < 13; ++r) {
     if (r >= rounds) break;
