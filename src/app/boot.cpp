@@ -40,13 +40,33 @@ Boot::Boot(Platform platform)
       assets_(platform.logger),
       translation_(platform.fetcher, platform.locale, &platform.host),
       screenshot_({platform.page, platform.host, platform.logger, [this] { loop_.renderFrame(-1, -1); },
-                   platform.localTime ? platform.localTime : localTimeNow, [this](const std::string& text, int ms) { toast(text, ms); }}) {}
+                   platform.localTime ? platform.localTime : localTimeNow,
+                   [this](std::string_view text, const lang::TextValues& values, int ms) { toast(translation_.t(text, values), ms); }}) {}
 
 Boot::~Boot() = default;
 
 void Boot::progress(const BootStep& step) {
   step_ = step.status;
-  p_.page.bootProgress(step.status, step.percent);
+  showStep(step.percent);
+}
+
+void Boot::showStep(int percent) {
+  percent_ = percent;
+  bootText_ = translation_.t(step_);
+  p_.page.bootProgress(bootText_, percent);
+}
+
+void Boot::retext() {
+  if (state_ == State::FAILED) {
+    bootText_ = translation_.has(failure_) ? translation_.t(failure_) : failure_;
+    p_.page.bootError(bootText_);
+  } else if (state_ == State::LOADING && step_ != "START") {
+    showStep(percent_);
+  } else if (state_ == State::RUNNING) {
+    bootText_ = translation_.t(kBootReady.status);  // gone from the screen, still reported
+  }
+  if (tipsRunning_) p_.page.showBootTip(translation_.t(kBootTips[tip_]));
+  if (gameDataStartup_) gameDataStartup_->retext();
 }
 
 void Boot::guarded(const std::function<void()>& part) {
@@ -61,8 +81,11 @@ void Boot::fail(const std::string& message) {
   if (state_ == State::FAILED) return;
   state_ = State::FAILED;
   stopTips();
+  failure_ = message;
   p_.logger.error("[engine] boot failed: " + message);
-  p_.page.bootError(message);
+  // The game's own failure texts are shown translated; other messages as they came.
+  bootText_ = translation_.has(message) ? translation_.t(message) : message;
+  p_.page.bootError(bootText_);
 }
 
 void Boot::run() {
@@ -73,7 +96,9 @@ void Boot::run() {
 
     settings_.load();
     // The language of the parameter, else of the settings ("auto": the system's). It loads while the
-    // game files do; its text table is built once they are there. A failure leaves English.
+    // game files do; its text table is built once they are there. A failure leaves English. The
+    // texts already on screen follow each change.
+    translation_.onLanguageChange([this](const std::string&) { retext(); });
     languageSetting_ = settings_.settings().language;
     translation_.setLanguage(params_.lang ? *params_.lang : languageSetting_);
     startTips();
@@ -82,14 +107,15 @@ void Boot::run() {
     progress(kBootLoadingGameData);
     gameData_ = std::make_unique<assets::GameDataStore>(assets_, p_.database, p_.fetcher, p_.logger);
     GameDataStartup::Callbacks callbacks;
-    callbacks.progress = [this](int percent) { p_.page.bootProgress(kBootLoadingGameData.status, percent); };
+    callbacks.progress = [this](int percent) { showStep(percent); };
     callbacks.beforePanel = [this] { p_.page.setBootVisible(false); };
     callbacks.done = [this](GameDataStartup::Source) {
       p_.page.setBootVisible(true);
       afterGameData();
     };
     callbacks.failed = [this](const std::string& message) { fail(message); };
-    gameDataStartup_ = std::make_unique<GameDataStartup>(*gameData_, p_.importPanel, p_.logger, std::move(callbacks));
+    gameDataStartup_ = std::make_unique<GameDataStartup>(*gameData_, p_.importPanel, p_.logger, std::move(callbacks),
+                                                         [this](std::string_view text) { return translation_.t(text); });
     gameDataStartup_->start(params_.import);
   });
 }
@@ -108,7 +134,7 @@ void Boot::afterGameData() {
     // The renderer. The classic look draws in both look settings.
     progress(kBootStartingRenderer);
     switch (p_.page.createGraphics()) {
-      case platform::Graphics::UNAVAILABLE: throw std::runtime_error("WebGL2 is not available");
+      case platform::Graphics::UNAVAILABLE: throw std::runtime_error(kNoWebGl2);
       case platform::Graphics::WEBGL2:
         loop_.renderer = std::make_unique<render::ClassicGl>();
         loop_.canvasSize = [this] { return p_.page.canvasSize(); };
@@ -182,7 +208,7 @@ void Boot::startGame() {
   const uint32_t seed = params_.seed ? *params_.seed : uint32_t(uint64_t(p_.clock.nowMs()) & 0xFFFFFFFFu);
   loop_.gs = std::make_unique<game::GameState>(
       game::GameContext{settings_.settings(), loop_.scenes, loop_.drawList, loop_.vga, loop_.input, p_.logger, assets_,
-                        nullptr, seed},
+                        translation_, nullptr, seed},
       game::SceneId::MENU);
   auto& gs = *loop_.gs;
   gs.warpSpeed = params_.warp;
@@ -340,7 +366,7 @@ void Boot::graphicsReset(bool restored) {
   // The renderer's textures and programs went with the context: a fresh page rebuilds them all.
   if (restored) return reload();
   p_.logger.warn("[renderer] the graphics context was lost");
-  toast(translation_.t("The graphics were reset: the game starts again..."), kGraphicsResetToastMs);
+  toast(translation_.t(kGraphicsResetText), kGraphicsResetToastMs);
   p_.page.after(kGraphicsResetReloadMs, [this] { reload(); });
 }
 
@@ -371,9 +397,7 @@ void Boot::dropped(const std::vector<platform::DroppedFile>& files) {
   if (!songs.empty())
     p_.logger.info("[engine] the music library comes with the player's music; not added: " + list(songs));
   if (mods.empty() && songs.empty()) {
-    toast(translation_.t("Drop songs to add them to your music, or {MOD_EXTENSION} files to install mods.",
-                         {{"MOD_EXTENSION", kModExtension}}),
-          kToastMs);
+    toast(translation_.t(kDropHintText, {{"MOD_EXTENSION", kModExtension}}), kToastMs);
   }
 }
 
@@ -406,6 +430,7 @@ void Boot::buildTexts(const std::string& code, const std::vector<std::string>* t
 std::string Boot::probeLine() const {
   nlohmann::json j = {
       {"boot", step_},
+      {"bootText", bootText_},
       {"scene", loop_.sceneName()},
       {"standIn", false},
       {"staticTicks", loop_.staticTicks},

@@ -69,7 +69,7 @@ class GameLoop : public EngineCallbacks {
   std::uint64_t staticTicks = 0, dynamicTicks = 0, frames = 0;
 };
 
-// The boot screen's steps with their texts and percentages.
+// The boot screen's steps with their texts (English; shown translated) and percentages.
 struct BootStep {
   const char* status;
   int percent;
@@ -79,6 +79,10 @@ inline constexpr BootStep kBootLoadingMods{"LOADING THE MODS", 82};
 inline constexpr BootStep kBootStartingRenderer{"STARTING THE RENDERER", 86};
 inline constexpr BootStep kBootLoadingArtwork{"LOADING ARTWORK", 90};
 inline constexpr BootStep kBootReady{"READY", 100};
+inline constexpr const char* kNoWebGl2 = "WebGL2 is not available";
+inline constexpr const char* kGraphicsResetText = "The graphics were reset: the game starts again...";
+inline constexpr const char* kDropHintText =
+    "Drop songs to add them to your music, or {MOD_EXTENSION} files to install mods.";
 
 struct Platform {
   platform::Page& page;
@@ -107,6 +111,8 @@ class Boot {
   enum class State { LOADING, RUNNING, FAILED };
   State state() const { return state_; }
   const std::string& bootStep() const { return step_; }
+  // The boot screen's status text as shown: the step's or the failure's, in the language in force.
+  const std::string& bootText() const { return bootText_; }
 
   // The probe line: "[probe] " + JSON of the state.
   std::string probeLine() const;
@@ -135,6 +141,10 @@ class Boot {
 
  private:
   void progress(const BootStep& step);
+  // The current step's text, translated, with the bar at `percent`.
+  void showStep(int percent);
+  // The texts on screen again in the language in force (the boot screen, the import panel).
+  void retext();
   // The rest of the boot, once the game-file table is filled.
   void afterGameData();
   // Runs part of the boot; an escaping error ends it in the failed state.
@@ -157,7 +167,7 @@ class Boot {
   void graphicsReset(bool restored);
   void reload();
   void dropped(const std::vector<platform::DroppedFile>& files);
-  // A one-line notice for ms milliseconds.
+  // A one-line notice for ms milliseconds (already translated).
   void toast(const std::string& text, int ms);
   void setGraphicsMode(const std::string& mode);
   // Loads settings.language when it differs from the one loaded last (a change at run time).
@@ -192,6 +202,9 @@ class Boot {
   size_t tip_ = 0;
   bool tipsRunning_ = false;
   bool reloading_ = false;
+  int percent_ = 0;
+  std::string failure_;   // the failure's message as raised (English for the game's own)
+  std::string bootText_;  // what the boot screen's status line shows
 };
 
 }  // namespace icx

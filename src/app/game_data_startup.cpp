@@ -61,6 +61,10 @@ void GameDataImport::open(Finished finished) {
   panel_.show(importPanelTexts(tr_));
 }
 
+void GameDataImport::retext() {
+  if (open_) panel_.show(importPanelTexts(tr_));
+}
+
 void GameDataImport::fail(const std::string& text) {
   logger_.warn("[gamedata] import failed: " + text);
   panel_.error(text);
@@ -70,7 +74,8 @@ void GameDataImport::fail(const std::string& text) {
 void GameDataImport::run(platform::ImportPick pick) {
   if (!running_) return;  // only after a `starting` that was accepted
   if (!pick.error.empty()) return fail(formats::couldNotReadText(pick.error, tr_));
-  if (!pick.tooBig.empty()) return fail(formats::couldNotReadText(pick.tooBig + ": " + formats::kArchiveTooBig, tr_));
+  if (!pick.tooBig.empty())
+    return fail(formats::couldNotReadText(pick.tooBig + ": " + translated(tr_, formats::kArchiveTooBig), tr_));
 
   auto found = std::make_shared<formats::FileMap>();
   try {
@@ -85,7 +90,7 @@ void GameDataImport::run(platform::ImportPick pick) {
   } catch (const formats::ImportError& e) {
     return fail(e.what());
   } catch (const std::bad_alloc&) {
-    return fail(formats::couldNotReadText("out of memory", tr_));
+    return fail(formats::couldNotReadText(translated(tr_, "out of memory"), tr_));
   } catch (const std::exception& e) {
     return fail(formats::couldNotReadText(e.what(), tr_));
   }
@@ -134,6 +139,10 @@ void GameDataStartup::start(bool importOnPurpose) {
   });
 }
 
+void GameDataStartup::retext() {
+  if (import_) import_->retext();
+}
+
 void GameDataStartup::tryBuiltIn() {
   store_.loadManifest(
       [this](double done, double total) {
@@ -149,7 +158,7 @@ void GameDataStartup::tryBuiltIn() {
 }
 
 void GameDataStartup::openPanel() {
-  if (!panel_) throw std::runtime_error("The game files are missing and cannot be imported here.");
+  if (!panel_) throw std::runtime_error(kCannotImportHere);
   logger_.info("[gamedata] waiting for the player's game files");
   if (cb_.beforePanel) cb_.beforePanel();
   import_ = std::make_unique<GameDataImport>(*panel_, store_, logger_, tr_);

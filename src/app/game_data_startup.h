@@ -28,6 +28,9 @@ inline constexpr uint64_t kMaxImportFileSize = uint64_t(1) << 30;
 // archive threshold (formats::importFiles ignores everything else, so the panel need not read it).
 platform::ReadChoice importReadChoice(std::string_view name, uint64_t size);
 
+// Without a panel, missing game files end the start-up with this.
+inline constexpr const char* kCannotImportHere = "The game files are missing and cannot be imported here.";
+
 // The panel's texts through the translation.
 platform::ImportPanelTexts importPanelTexts(const formats::Translate& tr = {});
 
@@ -45,6 +48,8 @@ class GameDataImport {
 
   void open(Finished finished);
   bool running() const { return running_; }
+  // The open panel's texts again through the translation (after a change of language).
+  void retext();
 
  private:
   void run(platform::ImportPick pick);
@@ -80,6 +85,8 @@ class GameDataStartup {
 
   // `importOnPurpose`: the launch parameter `import`, straight to the panel.
   void start(bool importOnPurpose = false);
+  // The import panel's texts again, if it is open.
+  void retext();
 
  private:
   void tryBuiltIn();

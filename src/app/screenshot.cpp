@@ -26,19 +26,17 @@ void Screenshot::take() {
   p_.page.canvasPng([this, name](std::vector<uint8_t> png) {
     if (png.empty()) {
       p_.logger.warn("[platform] screenshot failed: the canvas gave no picture");
-      p_.toast(kScreenshotFailed, 3200);
+      p_.toast(kScreenshotFailed, {}, 3200);
       return;
     }
     p_.host.saveFile(name, std::move(png), [this, name](const std::string& where, const std::string& error) {
       if (!error.empty()) {
         p_.logger.warn("[platform] screenshot failed: " + error);
-        p_.toast(kScreenshotFailed, 3200);
+        p_.toast(kScreenshotFailed, {}, 3200);
       } else if (where == name) {
-        p_.toast(kScreenshotSaved, 3200);
+        p_.toast(kScreenshotSaved, {}, 3200);
       } else {
-        std::string text = kScreenshotSavedAt;
-        text.replace(text.find("{where}"), 7, where);
-        p_.toast(text, 3500);
+        p_.toast(kScreenshotSavedAt, {{"where", where}}, 3500);
       }
     });
   });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "lang/translation.h"
 #include "platform/host_bridge.h"
 #include "platform/log.h"
 #include "platform/page.h"
@@ -20,7 +21,8 @@ inline constexpr const char* kScreenshotFailed = "The screenshot could not be sa
 
 class Screenshot {
  public:
-  using Toast = std::function<void(const std::string& text, int ms)>;
+  // The toast's English text with its values; the owner translates it.
+  using Toast = std::function<void(std::string_view text, const lang::TextValues& values, int ms)>;
   struct Parts {
     platform::Page& page;
     platform::HostBridge& host;

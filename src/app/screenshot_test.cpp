@@ -19,7 +19,9 @@ struct Rig {
                      t.tm_year = 2026 - 1900, t.tm_mon = 2, t.tm_mday = 7, t.tm_hour = 9, t.tm_min = 5, t.tm_sec = 1;
                      return t;
                    },
-                   [this](const std::string& text, int ms) { trace.push_back("toast " + std::to_string(ms) + " " + text); }}};
+                   [this](std::string_view text, const lang::TextValues& values, int ms) {
+                     trace.push_back("toast " + std::to_string(ms) + " " + lang::fillPlaceholders(text, values));
+                   }}};
 };
 
 TEST(Screenshot, SavesTheDrawnFrameAndToastsWhereItWent) {

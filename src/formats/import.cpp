@@ -79,7 +79,8 @@ FileMap importFiles(std::span<const ImportFile> files, const StatusCallback& sta
       try {
         found = unpackArchive(f.bytes);
       } catch (const ArchiveError& e) {
-        throw ImportError(e.what());
+        // The archive's fixed texts are the game's own and translate; others stay as they are.
+        throw ImportError(translated(tr, e.what()));
       }
       for (auto& [name, bytes] : found) result.insert_or_assign(name, std::move(bytes));
     }

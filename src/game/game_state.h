@@ -21,6 +21,7 @@
 #include "game/match_settings.h"
 #include "game/scene.h"
 #include "game/sound.h"
+#include "lang/translation.h"
 #include "platform/log.h"
 #include "render/draw_list.h"
 #include "render/vga_state.h"
@@ -70,6 +71,7 @@ struct GameContext {
   InputDevices& input;  // the page's keyboard and pads
   platform::Logger& logger;
   assets::AssetStore& assets;  // the game's files and their parses
+  const lang::Translation& translation;  // the interface texts in the language in force
   SoundSink* sound = nullptr;  // null: no audio
   uint32_t seed = 0;           // the match generator's seed
 };
@@ -126,6 +128,7 @@ class GameState {
   render::DrawList& drawList() { return ctx_.drawList; }
   render::VgaState& vga() { return ctx_.vga; }
   assets::AssetStore& assets() { return ctx_.assets; }
+  const lang::Translation& translation() const { return ctx_.translation; }
   engine::World& world() { return world_; }
 
   // --- players

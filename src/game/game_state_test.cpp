@@ -59,7 +59,7 @@ class GameStateTest : public ::testing::Test {
   }
 
   GameState& make(SceneId start = SceneId::MENU) {
-    gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, assets, nullptr, 1}, start);
+    gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, assets, translation, nullptr, 1}, start);
     return *gs;
   }
   ProbeScene& probe() { return *static_cast<ProbeScene*>(gs->scene()); }
@@ -86,6 +86,9 @@ class GameStateTest : public ::testing::Test {
   InputDevices held;
   platform::MemoryLogger logger;
   assets::AssetStore assets{logger};
+  platform::MemoryFetcher fetcher;
+  lang::NativeLocaleServices locale;
+  lang::Translation translation{fetcher, locale, nullptr};  // English: no files
   std::vector<std::unique_ptr<formats::LoadedAnimation>> animations;  // played by objects of the game state
   std::unique_ptr<GameState> gs;
 
@@ -254,7 +257,7 @@ TEST_F(GameStateTest, PauseFreezesShakeAndTimerButTheSceneStillTicks) {
 
 TEST_F(GameStateTest, ObjectIdsCountFromOneInEachGameState) {
   make(SceneId::ARENA0);
-  GameState other(GameContext{settings, registry, dl, vga, held, logger, assets, nullptr, 1}, SceneId::ARENA0);
+  GameState other(GameContext{settings, registry, dl, vga, held, logger, assets, translation, nullptr, 1}, SceneId::ARENA0);
   std::vector<int> ids;
   for (GameState* g : {gs.get(), &other, gs.get(), gs.get(), &other}) {
     auto o = std::make_unique<GameObject>(g->world(), 0, 0);
@@ -268,7 +271,7 @@ TEST_F(GameStateTest, ObjectIdsCountFromOneInEachGameState) {
 
   // A scene's start-up objects: a second run builds the same ids.
   auto sceneIds = [&] {
-    GameState g(GameContext{settings, registry, dl, vga, held, logger, assets, nullptr, 1}, SceneId::INTRO);
+    GameState g(GameContext{settings, registry, dl, vga, held, logger, assets, translation, nullptr, 1}, SceneId::INTRO);
     std::vector<int> out;
     for (GameObject* o : g.findObjects([](const GameObject&) { return true; })) out.push_back(o->id());
     return out;
@@ -535,7 +538,7 @@ class FakeSound : public SoundSink {
 
 TEST_F(GameStateTest, TrackedSoundsSweepTheirPanning) {
   FakeSound sound;
-  gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, assets, &sound, 1}, SceneId::VS);
+  gs = std::make_unique<GameState>(GameContext{settings, registry, dl, vga, held, logger, assets, translation, &sound, 1}, SceneId::VS);
   gs->playSound(300);  // out of range
   gs->playSound(-1);
   EXPECT_TRUE(gs->tracker.empty());

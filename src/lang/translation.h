@@ -105,6 +105,9 @@ class Translation {
   std::function<void()> onLanguageChange(Listener listener);
 
   std::string t(std::string_view key, const TextValues& values = {}) const;
+  // Whether the current interface table has `key`: a text of unknown origin (an error's message)
+  // goes through `t` only then, so that nothing in it is taken for a context prefix.
+  bool has(std::string_view key) const { return data_->ui.find(key) != data_->ui.end(); }
   std::string plural(double n, std::string_view one, std::string_view other, const TextValues& values = {}) const;
   std::string trnText(const std::string& english, const std::string& german) const;
   // At most `max` grapheme clusters (UTF-16 units while the text has nothing from U+0300 up).

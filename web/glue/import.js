@@ -11,6 +11,7 @@
 
   var panel = null;
   var statusLine = null;
+  var textual = null;  // the elements that show the game's texts, filled again when the language changes
   var game = null;  // the way back into the game: start, want, add, done
 
   function el(tag, className, text) {
@@ -62,12 +63,10 @@
     panel = el('div');
     panel.id = 'icx-import';
     var box = panel.appendChild(el('div', 'box'));
-    var title = box.appendChild(el('h1'));
-    texts.title.forEach(function (line, i) { title.appendChild(el('span', 'l' + i, line)); });
-    box.appendChild(fill(el('p', 'intro'), texts.intro, texts));
+    textual = { title: box.appendChild(el('h1')), intro: box.appendChild(el('p', 'intro')) };
 
     var drop = box.appendChild(el('div', 'drop'));
-    drop.appendChild(fill(el('div', 'label'), texts.dropZone, texts));
+    textual.dropZone = drop.appendChild(el('div', 'label'));
     var buttons = drop.appendChild(el('div', 'buttons'));
 
     var fileInput = el('input');
@@ -89,15 +88,18 @@
       });
       box.appendChild(input);
     });
-    var chooseFile = buttons.appendChild(el('button', '', texts.chooseFile));
+    var chooseFile = buttons.appendChild(el('button'));
     chooseFile.type = 'button';
     chooseFile.addEventListener('click', function () { fileInput.click(); });
-    var chooseFolder = buttons.appendChild(el('button', '', texts.chooseFolder));
+    var chooseFolder = buttons.appendChild(el('button'));
     chooseFolder.type = 'button';
     chooseFolder.addEventListener('click', function () { folderInput.click(); });
+    textual.chooseFile = chooseFile;
+    textual.chooseFolder = chooseFolder;
 
     statusLine = box.appendChild(el('div', 'status'));
-    box.appendChild(el('div', 'note', texts.note));
+    textual.note = box.appendChild(el('div', 'note'));
+    showTexts(texts);
 
     // Dropping anywhere on the panel counts; the page must never navigate to a dropped file.
     panel.addEventListener('dragover', function (e) {
@@ -115,6 +117,18 @@
     });
 
     document.body.appendChild(panel);
+  }
+
+  function showTexts(texts) {
+    textual.title.textContent = '';
+    texts.title.forEach(function (line, i) { textual.title.appendChild(el('span', 'l' + i, line)); });
+    textual.intro.textContent = '';
+    fill(textual.intro, texts.intro, texts);
+    textual.dropZone.textContent = '';
+    fill(textual.dropZone, texts.dropZone, texts);
+    textual.chooseFile.textContent = texts.chooseFile;
+    textual.chooseFolder.textContent = texts.chooseFolder;
+    textual.note.textContent = texts.note;
   }
 
   // The entries must be taken while the drop event runs; they are walked afterwards.
@@ -211,10 +225,14 @@
   }
 
   window.icxImport = {
+    // Shown again while open, the panel only takes the new texts (a change of language).
     show: function (texts, bridge) {
       game = bridge;
-      if (!panel) build(texts);
-      panel.classList.remove('closing');
+      if (panel) {
+        showTexts(texts);
+        return;
+      }
+      build(texts);
       importFromTestUrl();
     },
     status: function (text) {
@@ -233,6 +251,7 @@
       closing.classList.add('closing');
       panel = null;
       statusLine = null;
+      textual = null;
       game = null;
       setTimeout(function () { if (closing.parentNode) closing.parentNode.removeChild(closing); }, 400);
     }
