@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/boot_tips.h"
+#include "app/shipped_files.h"
 #include "datagen.h"
 #include "formats/bk.h"
 #include "formats/testing/game_fixtures.h"
@@ -59,6 +60,7 @@ struct World {
       fetcher.serve("gamedata/" + n, std::move(b));
     }
     fetcher.serveText("gamedata/manifest.json", nlohmann::json({{"files", list}}).dump());
+    testing::serveGermanTranslations(fetcher);
   }
 
   void settle() {
@@ -478,12 +480,66 @@ TEST(Boot, TheGameTextsFollowTheLanguageAndFallBackToEnglish) {
   EXPECT_EQ(texts.text(279), english);
 }
 
+TEST(Boot, TheInterfaceTextsShowInTheLanguageAndFollowItsChanges) {
+  World w;
+  w.page.desktopInfo.desktop = w.host.hostPresent = true;
+  w.page.canvasPicture = {0x89, 'P', 'N', 'G'};
+  auto b = w.boot("lang=de&probe");
+  EXPECT_EQ(w.page.bootStatus, "BEREIT");
+  EXPECT_EQ(w.probes().back()["bootText"], "BEREIT");
+  EXPECT_EQ(w.probes().back()["boot"], "RUNNING");  // the harness's step names stay English
+  // The continue dialog's text, which GERMAN.DAT cannot hold, comes from the translation file.
+  EXPECT_EQ(b->assets().texts().text(213), "WEITERKÄMPFEN?");
+  EXPECT_EQ(std::count_if(w.logger.entries.begin(), w.logger.entries.end(),
+                          [](const auto& e) { return e.text.find("have no translation") != std::string::npos; }),
+            0);
+
+  auto screenshotToast = [&] {
+    w.page.emitKey({"F12", "F12"});
+    auto& call = w.host.calls.back();
+    EXPECT_EQ(call.command, "save_file");
+    call.reply(nlohmann::json("/home/a/Downloads/Ironclash 3870 Divedodedo/shot.png"), "");
+    return w.logger.entries.back().text;
+  };
+  EXPECT_EQ(screenshotToast(),
+            "[engine] toast (3500 ms): Bildschirmfoto gespeichert: /home/a/Downloads/Ironclash 3870 Divedodedo/shot.png");
+  b->settings().change([&](Settings& s) { s.language = "en"; });
+  b->app().settingsChanged();
+  w.settle();
+  EXPECT_EQ(screenshotToast(),
+            "[engine] toast (3500 ms): Screenshot saved: /home/a/Downloads/Ironclash 3870 Divedodedo/shot.png");
+  EXPECT_EQ(b->assets().texts().text(213), "CONTINUE THE FIGHT?");
+}
+
+TEST(Boot, TheImportPanelTakesTheLanguageWhenItArrives) {
+  World w;
+  auto b = w.boot("import&lang=de");
+  // The panel opened before the translation files were there, and took them when they came.
+  ASSERT_TRUE(w.panel.shown);
+  EXPECT_EQ(w.panel.texts.chooseFile, "Datei wählen…");
+  EXPECT_EQ(w.panel.texts.dropZone, "{file}, ein Zip oder den Spielordner hier ablegen");
+  EXPECT_EQ(w.panel.texts.title, (std::vector<std::string>{"IRONCLASH", "3870", "REMASTERED"}));
+  ASSERT_TRUE(w.panel.pick({{"SOUNDS.DAT", "SOUNDS.DAT", bytesOf("sounds")}}));
+  w.settle();
+  EXPECT_EQ(w.panel.lines, (std::vector<std::string>{"Die Spieldateien werden gelesen…",
+                                                      "error: Einige Spieldateien fehlen: FIGHTR0.AF, MAIN.BK, ENGLISH.DAT."}));
+  EXPECT_EQ(w.page.bootStatus, "SPIELDATEN WERDEN GELADEN");
+}
+
 TEST(Boot, NoWebGl2FailsTheBoot) {
   World w;
   w.page.graphics = platform::Graphics::UNAVAILABLE;
   auto b = w.boot("");
   EXPECT_EQ(b->state(), Boot::State::FAILED);
   EXPECT_EQ(w.page.bootFailure, std::optional<std::string>("WebGL2 is not available"));
+
+  // In German on screen; the log keeps the text as raised.
+  World de;
+  de.page.graphics = platform::Graphics::UNAVAILABLE;
+  auto german = de.boot("lang=de");
+  EXPECT_EQ(de.page.bootFailure, std::optional<std::string>("WebGL2 ist nicht verfügbar"));
+  EXPECT_TRUE(std::any_of(de.logger.entries.begin(), de.logger.entries.end(),
+                          [](const auto& e) { return e.text == "[engine] boot failed: WebGL2 is not available"; }));
 }
 
 TEST(Boot, TipsTurnEvery5200MsInTheirLanguageUntilTheBootScreenGoes) {
