@@ -114,6 +114,7 @@ void Boot::run() {
       afterGameData();
     };
     callbacks.failed = [this](const std::string& message) { fail(message); };
+    callbacks.after = [this](int ms, std::function<void()> fn) { p_.page.after(ms, std::move(fn)); };
     gameDataStartup_ = std::make_unique<GameDataStartup>(*gameData_, p_.importPanel, p_.logger, std::move(callbacks),
                                                          [this](std::string_view text) { return translation_.t(text); });
     gameDataStartup_->start(params_.import);

@@ -553,6 +553,11 @@ TEST(Boot, TipsTurnEvery5200MsInTheirLanguageUntilTheBootScreenGoes) {
   engine::GameRandom pick(1234500);
   size_t tip = size_t(pick.index(int(kBootTips.size())));
   EXPECT_EQ(w.page.bootTip, kBootTips[tip]);
+  // Beside the tips' timer, the game files' limit for the stored set (answered already: it would do
+  // nothing).
+  ASSERT_EQ(w.page.delayed.size(), 2u);
+  EXPECT_EQ(w.page.delayed[1].first, kStoredGameDataWaitMs);
+  w.page.delayed.pop_back();
   std::vector<std::string> shown;
   for (size_t i = 0; i < kBootTips.size(); ++i) {
     ASSERT_EQ(w.page.delayed.size(), 1u);

@@ -130,12 +130,31 @@ void GameDataStartup::start(bool importOnPurpose) {
   guarded([&] {
     if (cb_.progress) cb_.progress(0);
     if (importOnPurpose) return openPanel();
-    store_.restoreStored([this](bool ok) {
-      guarded([&] {
-        if (ok) return finish(Source::STORED);
-        tryBuiltIn();
-      });
-    });
+    waitingForStored_ = true;
+    store_.restoreStored([this](bool ok) { storedAnswered(ok); }, [this] { return waitingForStored_; });
+    if (waitingForStored_ && cb_.after) cb_.after(kStoredGameDataWaitMs, [this] { storedTooSlow(); });
+  });
+}
+
+void GameDataStartup::storedAnswered(bool ok) {
+  guarded([&] {
+    if (!waitingForStored_) {
+      logger_.info("[gamedata] the database answered too late for this start");
+      return;
+    }
+    waitingForStored_ = false;
+    if (ok) return finish(Source::STORED);
+    tryBuiltIn();
+  });
+}
+
+void GameDataStartup::storedTooSlow() {
+  guarded([&] {
+    if (!waitingForStored_) return;
+    waitingForStored_ = false;
+    logger_.warn("[gamedata] the stored game files did not answer within " + std::to_string(kStoredGameDataWaitMs) +
+                 " ms: starting without them");
+    tryBuiltIn();
   });
 }
 

@@ -6,6 +6,11 @@
 // imported their files plays on them, not on our built-in set); then the built-in set, when its
 // manifest lists the required files and they all load; otherwise the import panel, until an import
 // succeeds. The launch parameter `import` opens the panel on purpose.
+//
+// The stored set is waited for at most kStoredGameDataWaitMs: a browser running the page on virtual
+// time (headless screenshots) lets that time run out while the database answers in real time, so
+// without the limit such a page would never ask for the built-in set. A late answer is dropped; the
+// stored set is used again from the next start.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +81,9 @@ class GameDataStartup {
     std::function<void(Source source)> done;
     // An error escaped (the boot shows it in its error state).
     std::function<void(const std::string& message)> failed;
+    // Runs `fn` once, `ms` from now (the page's timer). Without it the stored set is waited for
+    // however long it takes.
+    std::function<void(int ms, std::function<void()> fn)> after;
   };
 
   // `panel` may be null where there is none (native tools): start-up then fails instead of
@@ -89,6 +97,8 @@ class GameDataStartup {
   void retext();
 
  private:
+  void storedAnswered(bool ok);
+  void storedTooSlow();
   void tryBuiltIn();
   void openPanel();
   void finish(Source source);
@@ -102,9 +112,14 @@ class GameDataStartup {
   formats::Translate tr_;
   std::unique_ptr<GameDataImport> import_;
   bool failed_ = false;
+  // The stored set's answer counts only while this holds (not after its time ran out).
+  bool waitingForStored_ = false;
 };
 
 // The share of the boot screen's bar this step fills.
 inline constexpr int kGameDataPercent = 80;
+// How long the stored set may take before the start-up goes on without it; the database answers
+// within milliseconds where time is real.
+inline constexpr int kStoredGameDataWaitMs = 4000;
 
 }  // namespace icx

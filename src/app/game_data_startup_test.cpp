@@ -60,20 +60,36 @@ struct World {
   std::optional<GameDataStartup::Source> source;
   std::optional<std::string> failure;
   std::unique_ptr<GameDataStartup> startup;
+  std::vector<std::pair<int, std::function<void()>>> timeouts;  // the page's one-shot timers, unfired
 
   void settle() {
     while (fetcher.runPending() + database.runPending() > 0) {
     }
   }
-  void start(bool importOnPurpose = false, bool withPanel = true) {
+  void fireTimeouts() {
+    auto due = std::move(timeouts);
+    timeouts.clear();
+    for (auto& [ms, fn] : due) fn();
+  }
+  // Starts without letting anything answer yet.
+  void begin(bool importOnPurpose = false, bool withPanel = true) {
     GameDataStartup::Callbacks cb;
     cb.progress = [this](int p) { percents.push_back(p); };
     cb.beforePanel = [this] { ++panelsAnnounced; };
     cb.done = [this](GameDataStartup::Source s) { source = s; };
     cb.failed = [this](const std::string& m) { failure = m; };
+    cb.after = [this](int ms, std::function<void()> fn) { timeouts.emplace_back(ms, std::move(fn)); };
     startup = std::make_unique<GameDataStartup>(store, withPanel ? &panel : nullptr, logger, cb);
     startup->start(importOnPurpose);
+  }
+  void start(bool importOnPurpose = false, bool withPanel = true) {
+    begin(importOnPurpose, withPanel);
     settle();
+  }
+  bool logged(platform::LogLevel level, std::string_view part) const {
+    for (const auto& e : logger.entries)
+      if (e.level == level && e.text.find(part) != std::string::npos) return true;
+    return false;
   }
   void serveBuiltIn(const std::vector<std::string>& names) {
     nlohmann::json list = nlohmann::json::array();
@@ -148,6 +164,53 @@ TEST(GameDataStartup, SourcesInOrder) {
       EXPECT_LT(w.percents.back(), kGameDataPercent);
     }
     if (c.source == GameDataStartup::Source::STORED || c.importOnPurpose) {
+      EXPECT_EQ(w.fetcher.totalRequests(), 0);
+    }
+  }
+}
+
+// A browser on virtual time runs the page's timers ahead while the database answers in real time:
+// the start-up must not wait for the stored set past its limit, nor take it when it comes late.
+TEST(GameDataStartup, StoredSetIsWaitedForOnlyUntilItsTimeRunsOut) {
+  std::vector<std::string> builtIn = kRequired;
+  builtIn.push_back("ARENA0.BK");
+  struct Case {
+    const char* what;
+    bool storedInTime;
+    std::vector<std::string> builtIn;
+    std::optional<GameDataStartup::Source> source;  // nothing: the panel waits
+    std::string mainBk;
+  };
+  const Case cases[] = {
+      {"the database answers in time: the stored set", true, builtIn, GameDataStartup::Source::STORED,
+       "stored MAIN.BK"},
+      {"the time runs out first: the built-in set, without the late stored one", false, builtIn,
+       GameDataStartup::Source::BUILT_IN, "built-in MAIN.BK"},
+      {"the time runs out and there is no built-in set: the panel, not the late stored set", false, {},
+       std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    w.storeSet(kRequired);
+    if (!c.builtIn.empty()) w.serveBuiltIn(c.builtIn);
+    w.begin();
+    ASSERT_EQ(w.timeouts.size(), 1u);
+    EXPECT_EQ(w.timeouts[0].first, kStoredGameDataWaitMs);
+    if (c.storedInTime) w.settle();
+    w.fireTimeouts();
+    w.settle();
+    EXPECT_EQ(w.source, c.source);
+    EXPECT_FALSE(w.failure);
+    EXPECT_EQ(w.panel.shown, !c.source);
+    if (c.source) {
+      EXPECT_EQ(w.file("MAIN.BK"), c.mainBk);
+    } else {
+      EXPECT_TRUE(w.assets.list().empty());
+    }
+    EXPECT_EQ(w.logged(platform::LogLevel::WARN, "did not answer within 4000 ms"), !c.storedInTime);
+    EXPECT_EQ(w.logged(platform::LogLevel::INFO, "answered too late"), !c.storedInTime);
+    if (c.storedInTime) {
       EXPECT_EQ(w.fetcher.totalRequests(), 0);
     }
   }

@@ -126,9 +126,10 @@ void GameDataStore::loadListed(std::vector<std::pair<std::string, double>> liste
   }
 }
 
-void GameDataStore::restoreStored(Answer done) {
-  database_.getAll(kGameDataStore, [this, done = std::move(done)](std::vector<std::pair<DbKey, DbValue>> entries,
-                                                                  const std::string& error) {
+void GameDataStore::restoreStored(Answer done, std::function<bool()> wanted) {
+  database_.getAll(kGameDataStore, [this, done = std::move(done), wanted = std::move(wanted)](
+                                       std::vector<std::pair<DbKey, DbValue>> entries, const std::string& error) {
+    if (wanted && !wanted()) return done(false);
     if (!error.empty()) {
       logger_.info("[gamedata] no stored game files: " + error);
       return done(false);

@@ -58,8 +58,9 @@ class GameDataStore {
 
   // Reads the whole `gamedata` store. When it holds every required file, registers all of its
   // files in the imported layer and answers true; otherwise, or on any failure, registers nothing
-  // and answers false.
-  void restoreStored(Answer done);
+  // and answers false. `wanted`, when given, is asked as the answer arrives: false (the caller went
+  // on without it) registers nothing and answers false.
+  void restoreStored(Answer done, std::function<bool()> wanted = {});
 
   // Replaces the `gamedata` store as a whole with `files` (one transaction: all or nothing).
   void saveImported(const formats::FileMap& files, Database::Done done);

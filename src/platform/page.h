@@ -95,7 +95,8 @@ class Page {
   virtual void drawTouchPad(const std::vector<TouchCircle>& circles) = 0;
   // A timer every `ms` for the page's life, also while hidden.
   virtual void every(int ms, std::function<void(double nowMs)> fn) = 0;
-  // Calls fn once, `ms` from now.
+  // Calls fn once, `ms` from now. Page timers follow a browser's virtual time where one runs it
+  // (headless screenshots), unlike the page's own storage, which answers in real time.
   virtual void after(int ms, std::function<void()> fn) = 0;
   // Files dropped onto the page; the page never navigates to them.
   virtual void onDrop(std::function<void(const std::vector<DroppedFile>&)> fn) = 0;
