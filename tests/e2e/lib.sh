@@ -9,10 +9,12 @@ export NO_AT_BRIDGE=1
 unset WAYLAND_DISPLAY
 XVFB_PID=
 HOST_PID=
+SERVER_PID=
 
 cleanup() {
   [[ -n "$HOST_PID" ]] && kill "$HOST_PID" 2>/dev/null || true
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  [[ -n "$SERVER_PID" ]] && kill "$SERVER_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$T"
 }
@@ -32,6 +34,21 @@ start_display() {
   local num
   read -r -t 15 num <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$num"
+}
+
+# serve_page: the plain web page as the README serves it — the web build's output ($ICX_WEB_DIST) with
+# the built-in set ($ICX_GAMEDATA) as gamedata/ — from a local server on a free port, at $PAGE_URL.
+# The site links to both, so the build's folders (which the host packs) stay as they are.
+serve_page() {
+  [[ -d "${ICX_WEB_DIST:-}" && -f "${ICX_GAMEDATA:-}/manifest.json" ]] || fail "no web build or data set to serve"
+  local site=$T/site f
+  mkdir -p "$site"
+  for f in "$ICX_WEB_DIST"/*; do ln -s "$f" "$site/"; done
+  ln -s "$ICX_GAMEDATA" "$site/gamedata"
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$T/server.log" 2>&1 &
+  SERVER_PID=$!
+  wait_for_line '^Serving HTTP on .* port [0-9]+' 10 "$T/server.log"
+  PAGE_URL="http://127.0.0.1:$(sed -nE 's/^Serving HTTP on .* port ([0-9]+).*/\1/p' "$T/server.log" | head -n 1)/"
 }
 
 # test_gamedata: GAMEDATA holds host options serving a stand-in built-in set (the required files and
