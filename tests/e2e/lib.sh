@@ -16,7 +16,13 @@ cleanup() {
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
   [[ -n "$SERVER_PID" ]] && kill "$SERVER_PID" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$T"
+  # The host's web processes may go on writing their caches (Mesa's shader cache) for a moment after
+  # it ended: a removal that races them is tried again rather than failing a test that passed.
+  local i
+  for ((i = 0; i < 50; i++)); do
+    rm -rf "$T" 2>/dev/null && break
+    sleep 0.1
+  done
 }
 trap cleanup EXIT
 
