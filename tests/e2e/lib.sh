@@ -10,11 +10,13 @@ unset WAYLAND_DISPLAY
 XVFB_PID=
 HOST_PID=
 SERVER_PID=
+STARTED_GROUPS=()
 
 cleanup() {
   [[ -n "$HOST_PID" ]] && kill "$HOST_PID" 2>/dev/null || true
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
-  [[ -n "$SERVER_PID" ]] && kill "$SERVER_PID" 2>/dev/null || true
+  local g
+  for g in "${STARTED_GROUPS[@]}"; do kill -- "-$g" 2>/dev/null || true; done
   wait 2>/dev/null || true
   # The host's web processes may go on writing their caches (Mesa's shader cache) for a moment after
   # it ended: a removal that races them is tried again rather than failing a test that passed.
@@ -42,6 +44,17 @@ start_display() {
   export DISPLAY=":$num"
 }
 
+# in_group VAR COMMAND...: COMMAND in the background in a session of its own, its id in VAR; the
+# clean-up ends the whole group, so whatever it started ends too (python3 may be a version manager's
+# shim that runs the interpreter as its child, which a kill of the shim alone would leave running).
+in_group() {
+  local var=$1
+  shift
+  setsid "$@" &
+  printf -v "$var" '%s' "$!"
+  STARTED_GROUPS+=("$!")
+}
+
 # serve_page: the plain web page as the README serves it — the web build's output ($ICX_WEB_DIST) with
 # the built-in set ($ICX_GAMEDATA) as gamedata/ — from a local server on a free port, at $PAGE_URL.
 # The site links to both, so the build's folders (which the host packs) stay as they are.
@@ -51,8 +64,7 @@ serve_page() {
   mkdir -p "$site"
   for f in "$ICX_WEB_DIST"/*; do ln -s "$f" "$site/"; done
   ln -s "$ICX_GAMEDATA" "$site/gamedata"
-  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$T/server.log" 2>&1 &
-  SERVER_PID=$!
+  in_group SERVER_PID python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$T/server.log" 2>&1
   wait_for_line '^Serving HTTP on .* port [0-9]+' 10 "$T/server.log"
   PAGE_URL="http://127.0.0.1:$(sed -nE 's/^Serving HTTP on .* port ([0-9]+).*/\1/p' "$T/server.log" | head -n 1)/"
 }

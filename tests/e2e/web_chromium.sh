@@ -20,12 +20,10 @@ chromium_flags() {
 
 # The console through chromedriver, until a probe line of the intro with frames drawn.
 chromium_flags profile
-python3 "$here/chromium_console.py" "${PAGE_URL}?probe" "$T/out" --seconds 60 \
-  --until '^\[probe\] .*"frames":[1-9].*"scene":"INTRO"' -- "${FLAGS[@]}" 2>"$T/err" &
-HOST_PID=$!
+in_group driver python3 "$here/chromium_console.py" "${PAGE_URL}?probe" "$T/out" --seconds 60 \
+  --until '^\[probe\] .*"frames":[1-9].*"scene":"INTRO"' -- "${FLAGS[@]}" 2>"$T/err"
 rc=0
-wait "$HOST_PID" || rc=$?
-HOST_PID=
+wait "$driver" || rc=$?
 ((rc == 0)) || fail "the page did not reach the intro (driver exit $rc)"
 grep -q '^INFO \[gamedata\] game files: built-in, ' "$T/out" || fail "the page did not boot on the built-in set"
 line=$(grep -m 1 '^INFO \[probe\] .*"scene":"INTRO"' "$T/out" | sed 's/^INFO //')
@@ -38,11 +36,9 @@ if grep -q '^SEVERE ' "$T/out"; then fail "console errors: $(grep '^SEVERE ' "$T
 
 # Virtual time: page timers run ahead of the real time the page's storage answers in.
 chromium_flags profile-virtual
-timeout 45 chromium "${FLAGS[@]}" --virtual-time-budget=10000 --dump-dom "${PAGE_URL}?probe" \
-  >"$T/dom.html" 2>"$T/err" &
-HOST_PID=$!
-wait "$HOST_PID" || fail "Chromium could not dump the page"
-HOST_PID=
+in_group browser timeout 45 chromium "${FLAGS[@]}" --virtual-time-budget=10000 --dump-dom "${PAGE_URL}?probe" \
+  >"$T/dom.html" 2>"$T/err"
+wait "$browser" || fail "Chromium could not dump the page"
 grep -q 'id="canvas"' "$T/dom.html" || fail "no page in the DOM dump"
 if grep -q 'LOADING GAME DATA' "$T/dom.html"; then fail "on virtual time the page stayed at LOADING GAME DATA"; fi
 if grep -q 'id="boot"' "$T/dom.html"; then
