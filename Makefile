@@ -14,13 +14,14 @@ all: build
 deps:
 	@bash tools/setup/install-deps.sh
 
-# The web build makes the game's wasm and page; the native build embeds them into the host.
+# The web build makes the game's wasm and page; the native build embeds them into the host. The
+# unit tests build once, in the sanitizer configuration (ICX_UNIT_TESTS is off in the native one).
 web: deps
 	@if [ ! -f $(WEB)/CMakeCache.txt ]; then emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release; fi
 	cmake --build $(WEB) -j $(JOBS)
 
 native: deps web
-	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DICX_WEB_DIST=$(abspath $(WEB))/dist; fi
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DICX_UNIT_TESTS=OFF -DICX_WEB_DIST=$(abspath $(WEB))/dist; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 # One clang build under ASan + UBSan for the unit tests and the fuzz targets.

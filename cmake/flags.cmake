@@ -1,6 +1,12 @@
 # Numeric flags shared by both builds: fights must come out the same natively and in wasm.
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
 
+# The native build (RelWithDebInfo) keeps line tables only: a backtrace still names files and lines,
+# and the sources that include nlohmann-json or GoogleTest compile about a third faster than with
+# full debug information.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+
 # Undefined behaviour stops the program in both sanitizer builds, so a test or fuzzer fails on it
 # instead of printing it and carrying on.
 option(ICX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
